@@ -1,0 +1,5 @@
+# arm64 (AArch64) Linux: Raspberry Pi, ARM laptops and servers.
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(triple aarch64-linux-gnu)
+set(qemu qemu-aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
