@@ -23,12 +23,15 @@ target_link_options(nsuica_worker PRIVATE
 
 set(page ${PROJECT_NAME}-${PROJECT_VERSION}.html)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# The page's modules are bundled into its one script by esbuild (Debian's package esbuild).
+find_program(NSUICA_ESBUILD esbuild REQUIRED)
+file(GLOB modules CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*.js)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/${page} ${CMAKE_BINARY_DIR}/${page}.sha256
-  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/web/page.py ${PROJECT_SOURCE_DIR}/web/nsuica.html
-          $<TARGET_FILE:nsuica_worker> ${PROJECT_VERSION} ${page}
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/web/page.py ${NSUICA_ESBUILD}
+          ${PROJECT_SOURCE_DIR}/web/nsuica.html $<TARGET_FILE:nsuica_worker> ${PROJECT_VERSION} ${page}
   COMMAND sh -c "\"$1\" -E sha256sum \"$2\" > \"$2.sha256\"" sh ${CMAKE_COMMAND} ${page}
   DEPENDS nsuica_worker ${PROJECT_SOURCE_DIR}/web/nsuica.html ${PROJECT_SOURCE_DIR}/web/page.py
-          ${PROJECT_SOURCE_DIR}/web/worker.js ${PROJECT_SOURCE_DIR}/web/editor.js
+          ${PROJECT_SOURCE_DIR}/web/tsconfig.json ${modules}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR} VERBATIM)
 add_custom_target(nsuica_page ALL DEPENDS ${CMAKE_BINARY_DIR}/${page})

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Writes the page: web/nsuica.html with the program (emscripten's script, its WebAssembly
-inline) in place of @PROGRAM@, the worker's script (web/worker.js) and the editor's
-(web/editor.js) in place of @WORKER@ and @EDITOR@, the version in place of @PROJECT_VERSION@,
-and the hashes that its Content-Security-Policy allows for its one script and its one style.
+inline) and the worker's script (web/worker.js) in place of @PROGRAM@ and @WORKER@, the page's
+script in place of @SCRIPT@, the version in place of @PROJECT_VERSION@, and the hashes that its
+Content-Security-Policy allows for its one script and its one style. The page's script is its
+modules (web/main.js and what it imports) bundled by esbuild.
 
-Usage: page.py TEMPLATE PROGRAM VERSION OUT"""
+Usage: page.py ESBUILD TEMPLATE PROGRAM VERSION OUT"""
 
 import base64
 import hashlib
 import os
 import re
+import subprocess
 import sys
 
 
@@ -17,19 +19,38 @@ def csp_hash(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
 
 
-def main(template, program, version, out):
+def bundle(esbuild, folder):
+    """The page's modules as one script. esbuild names each module by its path from the folder
+    it runs in, and reads the settings of a tsconfig.json that it finds above its sources: it
+    runs in the project's folder and is given its settings, so that the page is the same bytes
+    wherever the project lies."""
+    top = os.path.dirname(os.path.abspath(folder))
+    run = subprocess.run(
+        [esbuild, "web/main.js", "--bundle", "--format=iife", "--legal-comments=none",
+         "--tsconfig=web/tsconfig.json", "--log-level=warning",
+         "--banner:js=\"use strict\";"],
+        cwd=top, capture_output=True, text=True, encoding="utf-8")
+    if run.returncode != 0:
+        sys.exit(f"page.py: esbuild failed:\n{run.stderr}")
+    return run.stdout
+
+
+def main(esbuild, template, program, version, out):
     with open(template, encoding="utf-8") as f:
         page = f.read()
     folder = os.path.dirname(template)
-    parts = {"@PROGRAM@": program, "@WORKER@": os.path.join(folder, "worker.js"),
-             "@EDITOR@": os.path.join(folder, "editor.js")}
-    page = page.replace("@PROJECT_VERSION@", version)
-    for mark, path in parts.items():
+    parts = {}
+    for mark, path in {"@PROGRAM@": program, "@WORKER@": os.path.join(folder, "worker.js")}.items():
         with open(path, encoding="utf-8") as f:
-            code = f.read()
-        # Each stands inside a <script> element: a closing tag in it would end the element.
-        if "</script" in code.lower():
-            sys.exit(f"page.py: {path} holds '</script', which would end the page's script early")
+            parts[mark] = (path, f.read())
+    parts["@SCRIPT@"] = ("the bundle of web/main.js", bundle(esbuild, folder))
+    page = page.replace("@PROJECT_VERSION@", version)
+    for mark, (what, code) in parts.items():
+        # Each stands inside a <script> element: a closing tag in it would end the element, and
+        # an opening comment would make a later one not end it.
+        for bad in ("</script", "<!--"):
+            if bad in code.lower():
+                sys.exit(f"page.py: {what} holds '{bad}', which would break the page's script")
         page = page.replace(mark, code.strip())
     scripts = re.findall(r"<script>(.*?)</script>", page, re.S)
     styles = re.findall(r"<style>(.*?)</style>", page, re.S)
@@ -42,6 +63,6 @@ def main(template, program, version, out):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 5:
+    if len(sys.argv) != 6:
         sys.exit(__doc__)
     main(*sys.argv[1:])

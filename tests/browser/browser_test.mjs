@@ -223,12 +223,14 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     await expectShown(browser, printed(Buffer.from(mended)), `${name}, mended before the swap`);
     await browser.click("#erros .trocar");
     await expectShown(browser, printed(Buffer.from(mended.replaceAll(";", ","))), `${name}, swapped`);
+    // The keys reach the page's history; the order of its steps is proven under Node.
+    const swapped = mended.replaceAll(";", ",");
     const undone = [];
-    for (const keys of ["Control+z", "Control+z", "Control+y"]) {
+    for (const keys of ["Control+z", "Control+y"]) {
       await browser.press(keys);
       undone.push(await text());
     }
-    expect(`${undone}` === `${[mended, swaps, mended]}`, `${name}, a swap undone whole by Ctrl+Z`);
+    expect(`${undone}` === `${[mended, swapped]}`, `${name}, a swap undone whole by Ctrl+Z, and redone`);
     await browser.press("Control+h");
     await browser.type("#procurar", "2-3,");
     await browser.type("#substituto", "3-2,");
@@ -237,10 +239,10 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     await axeFinds("with the search open, after a swap");
     await browser.press("Escape");
     await browser.press("Control+z");
-    expect(replaced === mended.replaceAll("2-3,", "3-2,") && await text() === mended &&
+    expect(replaced === swapped.replaceAll("2-3,", "3-2,") && await text() === swapped &&
       await browser.evaluate(() => document.activeElement.id) === "texto",
     `${name}, every match replaced, and undone`);
-    await expectShown(browser, printed(Buffer.from(mended)), `${name}, checked as undone`);
+    await expectShown(browser, printed(Buffer.from(swapped)), `${name}, checked as undone`);
     if (name === "chromium") {
       const picked = () => browser.evaluate(() => `${picked.saves} ${picked.asked}`);
       const saveTo = async (file) => (await save(), browser.file(file));

@@ -1,0 +1,251 @@
+// The page: the chosen file in, the program's output and status out, and the file's text in an
+// editor where the faults that the program finds are marked, to be mended and saved. This
+// module wires the parts together, each given the elements and the callbacks that it needs.
+import { BREAK_NAMES, textOf } from "./file_text.js";
+import { faultList, nextFault, readFaults } from "./fault_list.js";
+import { findAndReplace } from "./search.js";
+import { geometry } from "./geometry.js";
+import { lineAndColumn, placeOf } from "./places.js";
+import { programRunner } from "./program.js";
+import { saving } from "./saving.js";
+import { textEditor } from "./text_editor.js";
+
+const element = (id) => document.getElementById(id);
+const output = element("saida");
+const situation = element("situacao");
+const chooser = element("arquivo");
+const area = element("texto");
+const count = element("contagem");
+const notice = element("aviso");
+
+// A new text is saved with the line break of the system the browser runs on.
+const SYSTEM_BREAK = /Windows/.test(navigator.userAgent) ? "\r\n" : "\n";
+const PAUSE = 300;  // ms after the last keystroke before the text is checked again
+// A file larger than this opens in no editor: it is far above a full table, and a textarea
+// would take long to show it. It still runs, read where it lies.
+const EDITABLE = 1024 * 1024;
+
+const program = programRunner(URL.createObjectURL(
+  new Blob([element("programa").textContent], { type: "text/javascript" })), () =>
+  say("O navegador nao conseguiu rodar o programa. Tente uma versao recente do Firefox, " +
+    "Chrome, Edge ou Safari."));
+const view = geometry(area, element("margem"));
+const text = textEditor(area, view, { systemBreak: SYSTEM_BREAK, changed, next });
+const list = faultList(element("erros"), count, { chosen: goToFault, swap });
+const file = saving(element("salvar"), element("baixar"), { bytes: text.bytes, say });
+findAndReplace({ panel: element("procura"), sought: element("procurar"),
+  replacement: element("substituto"), toggle: element("abrir-procura"),
+  close: element("fechar-procura"), replaceAll: element("substituir-todos") }, area, text, say);
+
+let pause = 0;
+let note = "";  // what the page did, said before what the next check finds
+let choice = 0;  // the last file chosen: one chosen before it is dropped while it is read
+
+function say(words) {
+  situation.textContent = words;
+}
+
+function show(data) {
+  output.textContent = new TextDecoder().decode(data.output);
+  output.dataset.status = String(data.status);
+}
+
+// Shows the faults that the program listed for the text, as nsuica_faults writes them.
+function showFaults(bytes) {
+  const faults = readFaults(bytes);
+  list.show(faults);
+  view.markLines(new Set(faults.map((fault) => fault.line)));
+  if (faults.length > 0) {
+    area.setAttribute("aria-invalid", "true");
+  } else {
+    area.removeAttribute("aria-invalid");
+  }
+}
+
+// What the run of a file, or of the text, says of it: `what` names it, `within` names it as
+// the place where faults are.
+function verdict(status, what, within) {
+  if (status === 0) return `O programa leu ${what} por inteiro e terminou sem erro.`;
+  const n = list.faults().length;
+  if (n > 0) {
+    return `O programa achou ${n === 1 ? "1 erro" : `${n} erros`} ${within}: a lista de erros ` +
+      "leva a cada um no texto.";
+  }
+  return `O programa parou: o que ele diz, no fim da pagina, explica o que ha de errado ${within}.`;
+}
+
+// Puts an opened file's text in the editor, ready for edits, and saved back into `handle`.
+function openText(opened, handle, written) {
+  text.open(opened);
+  file.opened(handle, written);
+  notice.textContent = opened.mixed ? "As linhas deste arquivo terminam de modos diferentes. " +
+    `Ao salvar, todas terminam como a maioria delas: ${BREAK_NAMES[opened.lineBreak]}.` : "";
+}
+
+// Leaves the editor empty and closed, saying why in `reason`.
+function refuseText(reason) {
+  clearTimeout(pause);
+  text.close();
+  file.closed();
+  notice.textContent = reason;
+  showFaults(new Uint8Array(0));
+  count.textContent = "";
+}
+
+async function openFile(chosen, handle = null) {
+  if (!file.mayDrop()) return;
+  const mine = ++choice;
+  program.restart();
+  output.textContent = "";
+  output.removeAttribute("data-status");
+  say(`Lendo o arquivo ${chosen.name}...`);
+  refuseText("");
+  const what = `o arquivo ${chosen.name}`;
+  const within = `no arquivo ${chosen.name}`;
+  const elsewhere = chosen.name === "NSuica.in" ? "" : " No computador, o programa procura " +
+    "este arquivo com o nome NSuica.in, na pasta de onde roda.";
+  const ran = (data) => {
+    show(data);
+    const told = notice.textContent ? ` ${notice.textContent}` : "";
+    say(verdict(data.status, what, within) + told + elsewhere);
+  };
+  if (chosen.size > EDITABLE) {
+    refuseText("Este arquivo tem mais de 1 MiB: o programa o le, mas ele nao aparece no texto " +
+      "para editar.");
+    runFile(chosen, ran);
+    return;
+  }
+  let bytes = null;
+  try {
+    bytes = await chosen.arrayBuffer();
+  } catch {
+    // What the page cannot read, the program is left to report.
+  }
+  if (mine !== choice) return;
+  if (bytes === null) {
+    refuseText("O navegador nao conseguiu ler este arquivo.");
+    program.ask({ file: chosen, asked: true }, ran);
+    return;
+  }
+  const opened = textOf(bytes, SYSTEM_BREAK);
+  program.ask({ bytes, list: opened !== null }, (data) => {
+    if (opened === null) {
+      refuseText("Este arquivo nao e texto em UTF-8 (pode estar em UTF-16, UTF-32 ou Latin-1): " +
+        "a pagina nao o mostra para editar, pois nao o salvaria de volta igual. Abra-o num " +
+        "editor de texto e salve-o como UTF-8.");
+    } else if (!data.text) {
+      refuseText("O programa diz que este arquivo nao e texto: a pagina nao o mostra para editar.");
+    } else {
+      openText(opened, handle, chosen.lastModified);
+      showFaults(data.faults);
+    }
+    ran(data);
+  });
+}
+
+// A file that opens in no editor runs where it lies, as the console program reads it. WebKit's
+// worker may read no file: the page then reads it, or the program reports that it cannot.
+function runFile(chosen, ran) {
+  const mine = choice;
+  program.ask({ file: chosen }, (data) => {
+    if (!data.unreadable) {
+      ran(data);
+      return;
+    }
+    const again = (message) => {
+      if (mine === choice) program.ask(message, ran);
+    };
+    chosen.arrayBuffer().then((bytes) => again({ bytes }), () => again({ file: chosen, asked: true }));
+  });
+}
+
+function check(bytes) {
+  program.ask({ bytes, list: true }, (data) => {
+    show(data);
+    showFaults(data.faults);
+    say(note + verdict(data.status, "o texto", "no texto"));
+    note = "";
+  });
+}
+
+// The text changed: the output no longer says what it holds, until it is checked again, after
+// a pause in typing, or at once after the page's own edit, which `said` tells of.
+function changed(now, said) {
+  if (said) note = said;
+  file.edited();
+  output.removeAttribute("data-status");
+  program.outdated();
+  clearTimeout(pause);
+  if (now) {
+    check(text.bytes());
+  } else {
+    pause = setTimeout(() => check(text.bytes()), PAUSE);
+  }
+}
+
+function goToFault(index) {
+  const fault = list.faults()[index];
+  text.select(...placeOf(text.value(), fault.line, fault.column));
+  list.current(index);
+  say(fault.text);
+}
+
+function next(at, backwards) {
+  const index = nextFault(list.faults(), lineAndColumn(text.value(), at), backwards);
+  if (index < 0) return false;
+  goToFault(index);
+  return true;
+}
+
+// A fault's swap goes with the fault: the focus goes to the text, where Ctrl+Z takes it back.
+function swap({ swap: { from, to } }) {
+  const parts = text.value().split(from);
+  if (parts.length < 2) return;  // typed away since the list was made, which is checked again
+  area.focus();
+  text.edit(parts.join(to), parts.length === 2 ? "1 caractere trocado. "
+    : `${parts.length - 1} caracteres trocados. `);
+}
+
+// Where the browser has the picker, a file opened with it keeps its handle, to be saved back.
+element("abrir").addEventListener("click", async () => {
+  if (typeof showOpenFilePicker !== "function") {
+    chooser.click();
+    return;
+  }
+  let handle;
+  try {
+    [handle] = await showOpenFilePicker();
+  } catch {
+    return;  // the dialog was closed
+  }
+  handle.getFile().then((opened) => openFile(opened, handle),
+    () => say("O navegador nao conseguiu ler este arquivo."));
+});
+
+// The choice is let go once taken, so that the same file, changed since, can be chosen again.
+chooser.addEventListener("change", () => {
+  if (chooser.files.length > 0) openFile(chooser.files[0]);
+  chooser.value = "";
+});
+document.addEventListener("dragover", (event) => {
+  event.preventDefault();
+  document.body.classList.add("soltar");
+});
+document.addEventListener("dragleave", () => document.body.classList.remove("soltar"));
+document.addEventListener("drop", (event) => {
+  event.preventDefault();
+  document.body.classList.remove("soltar");
+  const dropped = event.dataTransfer.files[0];
+  if (!dropped) return;
+  // The handle, where the browser gives one, is asked for during the drop, or never.
+  const item = [...event.dataTransfer.items].find((each) => each.kind === "file");
+  const handle = item?.getAsFileSystemHandle?.();
+  if (!handle) {
+    openFile(dropped);
+    return;
+  }
+  handle.then((found) => openFile(dropped, found?.kind === "file" ? found : null),
+    () => openFile(dropped));
+});
+
+view.countLines();
