@@ -101,14 +101,14 @@ await (await tab.$("#arquivo")).uploadFile(edited);
 await tab.waitForFunction(() => window.listed(733), { timeout: 60000 });
 const checks = [];
 for (let i = 0; i < 10; ++i) {
-  // The end of the pause is the editor's call of the page's check().
+  // The end of the pause is when the page hands the text to the program's worker.
   await tab.evaluate(() => {
-    const check = window.check;
+    const post = Worker.prototype.postMessage;
     const run = (window.bench = {});
-    window.check = (bytes) => {
-      window.check = check;
+    Worker.prototype.postMessage = function (...message) {
+      Worker.prototype.postMessage = post;
       run.start = performance.now();
-      check(bytes);
+      post.apply(this, message);
       new MutationObserver((_, observer) => {
         if (!document.getElementById("saida").dataset.status) return;
         if (document.querySelectorAll("#erros li").length !== 733) return;
