@@ -136,10 +136,20 @@ export function faultList(list, count, { chosen, swap }) {
     }
   });
 
-  // The item of the fault that the user was taken to is marked as the current one.
+  // The item of the fault that the user was taken to is marked as the current one, and the
+  // list scrolls to it. Returns the item, where it is made.
   function current(index) {
     for (const item of list.querySelectorAll("[aria-current]")) item.removeAttribute("aria-current");
-    list.children[index]?.setAttribute("aria-current", "true");
+    const item = list.children[index];
+    if (!item) return null;
+    item.setAttribute("aria-current", "true");
+    const top = item.offsetTop;
+    if (top < list.scrollTop) {
+      list.scrollTop = top;
+    } else if (top + item.offsetHeight > list.scrollTop + list.clientHeight) {
+      list.scrollTop = top + item.offsetHeight - list.clientHeight;
+    }
+    return item;
   }
 
   return { show, current, faults: () => faults };

@@ -1,6 +1,6 @@
 // Where the text's lines and columns stand on the screen: the gutter of line numbers beside the
 // textarea, and bringing a place of the text into view.
-import { laidOut, lineAndColumn, lineCount } from "./places.js";
+import { lineAndColumn, lineCount } from "./places.js";
 
 export function geometry(editor, margin) {
   const marginLines = margin.appendChild(document.createElement("div"));
@@ -38,18 +38,45 @@ export function geometry(editor, margin) {
     drawGutter();
   }
 
+  // The height of a line, and where the text starts inside the textarea's scrolled box.
+  function metrics() {
+    const style = getComputedStyle(editor);
+    measure.font = `${style.fontSize} ${style.fontFamily}`;
+    return { height: parseFloat(style.lineHeight), left: parseFloat(style.paddingLeft),
+      top: parseFloat(style.paddingTop) };
+  }
+
+  // How far along its line, which starts at `start`, the place `at` of `text` is laid out, and
+  // how wide the character there is (one digit's width where a line ends). A tab reaches the
+  // next stop of 8 spaces, as the textarea's tab-size says; the canvas measures the rest with
+  // the textarea's font, so that a character of any width is laid out as the textarea does.
+  // Call metrics() first: it sets the canvas's font.
+  function across(text, start, at) {
+    const stop = 8 * measure.measureText(" ").width;
+    let x = 0;
+    let from = start;
+    for (let tab = text.indexOf("\t", from); tab >= 0 && tab < at; tab = text.indexOf("\t", from)) {
+      x += measure.measureText(text.slice(from, tab)).width;
+      x = (Math.floor(x / stop + 1e-6) + 1) * stop;
+      from = tab + 1;
+    }
+    x += measure.measureText(text.slice(from, at)).width;
+    const character = text.codePointAt(at);
+    if (character === 0x09) return { x, width: (Math.floor(x / stop + 1e-6) + 1) * stop - x };
+    const shown = at >= text.length || character === 0x0A ? "0" : String.fromCodePoint(character);
+    return { x, width: measure.measureText(shown).width };
+  }
+
   // Brings the place `at` of the text into view, down and sideways, with some of its line
   // before it: not every engine scrolls a textarea sideways to its selection.
   function reveal(at) {
     const text = editor.value;
-    const style = getComputedStyle(editor);
-    const height = parseFloat(style.lineHeight);
+    const { height, left } = metrics();
     const y = (lineAndColumn(text, at).line - 1) * height;
     if (y < editor.scrollTop || y + height > editor.scrollTop + editor.clientHeight) {
       editor.scrollTop = Math.max(0, y - editor.clientHeight / 2);
     }
-    measure.font = `${style.fontSize} ${style.fontFamily}`;
-    const x = parseFloat(style.paddingLeft) + measure.measureText(laidOut(text, at)).width;
+    const x = left + across(text, text.lastIndexOf("\n", at - 1) + 1, at).x;
     const lead = measure.measureText("0000000000").width;
     if (x - lead < editor.scrollLeft || x + lead > editor.scrollLeft + editor.clientWidth) {
       editor.scrollLeft = Math.max(0, x - editor.clientWidth / 3);
@@ -58,5 +85,15 @@ export function geometry(editor, margin) {
 
   editor.addEventListener("scroll", drawGutter);
   new ResizeObserver(drawGutter).observe(editor);
-  return { countLines, markLines, reveal };
+  return { countLines, markLines, reveal, metrics, across };
+}
+
+// Scrolls the window as little as it takes to show every one of `boxes` whole, where they fit
+// in it together; where they do not, the first of them.
+export function showTogether(...boxes) {
+  const rects = boxes.filter((box) => box).map((box) => box.getBoundingClientRect());
+  const top = Math.min(...rects.map((rect) => rect.top));
+  const bottom = Math.max(...rects.map((rect) => rect.bottom));
+  if (bottom > innerHeight) scrollBy(0, Math.min(bottom - innerHeight, top));
+  else if (top < 0) scrollBy(0, top);
 }

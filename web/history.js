@@ -24,12 +24,15 @@ export function changeOf(before, after, time) {
 
 // The user typed, and the text now stands as `text`, at `now`: the change is joined to the one
 // before when it goes on with it, letters typed one after the other, Backspace or Delete held.
+// Returns what was typed, as the history's other steps do.
 export function typed(history, text, now) {
   const change = changeOf(history.text, text, now);
+  const replacement = { at: change.at, length: change.removed.length, text: change.inserted };
   history.text = text;
   history.undone = [];
   const last = history.done.at(-1);
   if (!last || now - last.time >= TYPING || !join(last, change)) history.done.push(change);
+  return replacement;
 }
 
 function join(last, change) {

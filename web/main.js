@@ -4,7 +4,8 @@
 import { BREAK_NAMES, textOf } from "./file_text.js";
 import { faultList, nextFault, readFaults } from "./fault_list.js";
 import { findAndReplace } from "./search.js";
-import { geometry } from "./geometry.js";
+import { geometry, showTogether } from "./geometry.js";
+import { faultMarks } from "./marks.js";
 import { lineAndColumn, placeOf } from "./places.js";
 import { programRunner } from "./program.js";
 import { saving } from "./saving.js";
@@ -32,6 +33,7 @@ const program = programRunner(URL.createObjectURL(
 const view = geometry(area, element("margem"));
 const text = textEditor(area, view, { systemBreak: SYSTEM_BREAK, changed, next });
 const list = faultList(element("erros"), count, { chosen: goToFault, swap });
+const marks = faultMarks(element("marcas"), element("erro-aqui"), area, view);
 const file = saving(element("salvar"), element("baixar"), { bytes: text.bytes, say });
 findAndReplace({ panel: element("procura"), sought: element("procurar"),
   replacement: element("substituto"), toggle: element("abrir-procura"),
@@ -54,6 +56,7 @@ function show(data) {
 function showFaults(bytes) {
   const faults = readFaults(bytes);
   list.show(faults);
+  marks.show(faults);
   view.markLines(new Set(faults.map((fault) => fault.line)));
   if (faults.length > 0) {
     area.setAttribute("aria-invalid", "true");
@@ -95,6 +98,7 @@ function refuseText(reason) {
 async function openFile(chosen, handle = null) {
   if (!file.mayDrop()) return;
   const mine = ++choice;
+  document.body.classList.add("aberto");
   program.restart();
   output.textContent = "";
   output.removeAttribute("data-status");
@@ -168,10 +172,12 @@ function check(bytes) {
   });
 }
 
-// The text changed: the output no longer says what it holds, until it is checked again, after
-// a pause in typing, or at once after the page's own edit, which `said` tells of.
-function changed(now, said) {
+// The text changed, as `edit` says: the output no longer says what it holds, until it is
+// checked again, after a pause in typing, or at once after the page's own edit, which `said`
+// tells of.
+function changed(now, said, edit) {
   if (said) note = said;
+  marks.moved(edit);
   file.edited();
   output.removeAttribute("data-status");
   program.outdated();
@@ -183,10 +189,13 @@ function changed(now, said) {
   }
 }
 
+// Takes the user to a fault, and says it: the text and its item in the list are in view
+// together.
 function goToFault(index) {
   const fault = list.faults()[index];
   text.select(...placeOf(text.value(), fault.line, fault.column));
-  list.current(index);
+  marks.caret(true);
+  showTogether(element("caixa"), list.current(index));
   say(fault.text);
 }
 

@@ -11,7 +11,15 @@ export function utf8Size(code) {
 export function placeOf(text, line, column) {
   let at = 0;
   for (let n = 1; n < line && at >= 0; ++n) at = text.indexOf("\n", at) + 1 || -1;
-  if (at < 0) return [text.length, text.length];
+  return at < 0 ? [text.length, text.length] : placeInLine(text, at, column);
+}
+
+// The same, given where the line starts: `starts` (lineStarts) maps the lines at once.
+export function placeIn(text, starts, line, column) {
+  return line > starts.length ? [text.length, text.length] : placeInLine(text, starts[line - 1], column);
+}
+
+function placeInLine(text, at, column) {
   for (let bytes = column - 1; bytes > 0 && at < text.length && text[at] !== "\n";) {
     const code = text.codePointAt(at);
     bytes -= utf8Size(code);
@@ -19,6 +27,24 @@ export function placeOf(text, line, column) {
   }
   if (at >= text.length || text[at] === "\n") return [at, at];
   return [at, at + (text.codePointAt(at) > 0xFFFF ? 2 : 1)];
+}
+
+// Where each line of `text` starts, in order.
+export function lineStarts(text) {
+  const starts = [0];
+  for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1)) starts.push(at + 1);
+  return starts;
+}
+
+// The index in `starts` of the line that holds the place `at`.
+export function lineIndex(starts, at) {
+  let low = 0;
+  let high = starts.length - 1;
+  while (low < high) {
+    const middle = (low + high + 1) >> 1;
+    if (starts[middle] <= at) low = middle; else high = middle - 1;
+  }
+  return low;
 }
 
 // The line and column, as the program counts them, of the place `at` in `text`.
@@ -33,13 +59,4 @@ export function lineCount(text) {
   let lines = 1;
   for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1)) ++lines;
   return lines;
-}
-
-// The line of `text` up to `at`, its tabs as the spaces to their stops, as it is laid out.
-export function laidOut(text, at) {
-  let before = "";
-  for (const c of text.slice(text.lastIndexOf("\n", at - 1) + 1, at)) {
-    before += c === "\t" ? " ".repeat(8 - (before.length % 8)) : c;
-  }
-  return before;
 }

@@ -4,8 +4,9 @@
 import { bytesOf } from "./file_text.js";
 import { createHistory, edited, redo, typed, undo } from "./history.js";
 
-// `view` lays the text out (./geometry.js). `changed(now, note)` is called after every edit:
-// `now` for the page's own, to be checked at once, with `note` saying what it did.
+// `view` lays the text out (./geometry.js). `changed(now, note, edit)` is called after every
+// edit: `now` for the page's own, to be checked at once, with `note` saying what it did; `edit`
+// says where it was made, `removed` characters at `at` giving way to `inserted` ones.
 // `next(at, backwards)` takes the user to the fault after or before the place `at`, and says
 // whether there was one.
 export function textEditor(area, view, { systemBreak, changed, next }) {
@@ -47,7 +48,7 @@ export function textEditor(area, view, { systemBreak, changed, next }) {
     area.setSelectionRange(at + text.length, at + text.length);
     view.reveal(at);
     view.countLines();
-    changed(true, note);
+    changed(true, note, { at, removed: length, inserted: text.length });
   }
 
   // An edit that the page makes (a swap, Substituir todos): the text becomes `text`, in one
@@ -78,9 +79,9 @@ export function textEditor(area, view, { systemBreak, changed, next }) {
   });
 
   area.addEventListener("input", () => {
-    typed(history, area.value, performance.now());
+    const { at, length, text } = typed(history, area.value, performance.now());
     view.countLines();
-    changed(false, "");
+    changed(false, "", { at, removed: length, inserted: text.length });
   });
 
   return { open, close, select, edit, value: () => area.value,
