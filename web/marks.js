@@ -72,7 +72,7 @@ export function faultMarks(layer, here, area, view) {
     const text = area.value;
     const { height, left, top } = view.metrics();
     const first = Math.max(0, Math.floor((area.scrollTop - top) / height));
-    const last = Math.ceil((area.scrollTop + area.clientHeight) / height);
+    const last = Math.ceil((area.scrollTop + area.clientHeight - top) / height);
     const end = last < starts.length ? starts[last] : Infinity;
     const marks = [];
     for (let i = firstFrom(starts[Math.min(first, starts.length - 1)]);

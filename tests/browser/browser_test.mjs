@@ -89,6 +89,36 @@ const IN_VIEW = () => {
   return x > 0 && x < editor.clientWidth - 10;
 };
 
+// Where the marks are wrong: each under the character at its line and byte column, as a probe
+// of the textarea's font lays it out, and one for each fault of the lines in view, no more.
+const MARKED = () => {
+  const area = document.getElementById("texto");
+  const style = getComputedStyle(area);
+  const [height, top] = [parseFloat(style.lineHeight), parseFloat(style.paddingTop)];
+  const box = area.getBoundingClientRect();
+  const lines = area.value.split("\n");
+  const probe = document.body.appendChild(document.createElement("span"));
+  probe.style.cssText = `font: ${style.font}; white-space: pre; position: absolute`;
+  const across = (text) => (probe.textContent = text, probe.getBoundingClientRect().width +
+    box.left + area.clientLeft + parseFloat(style.paddingLeft) - area.scrollLeft);
+  const wrong = [...document.querySelectorAll("#marcas div")].filter((mark) => {
+    const { linha, coluna } = mark.dataset;
+    const bytes = new TextEncoder().encode(lines[linha - 1]);
+    const [before, to] = [bytes.slice(0, coluna - 1), new TextDecoder().decode(bytes.slice(coluna - 1))];
+    const x = across(new TextDecoder().decode(before));
+    const right = to ? across(new TextDecoder().decode(before) + String.fromCodePoint(to.codePointAt(0))) : x;
+    const { left, right: end, bottom } = mark.getBoundingClientRect();
+    const y = box.top + area.clientTop + top + linha * height - area.scrollTop;
+    return Math.abs(left - x) > 1.5 || (to && Math.abs(end - right) > 1.5) || Math.abs(bottom - y) > 1.5;
+  }).map((mark) => `${mark.dataset.linha}:${mark.dataset.coluna}`);
+  probe.remove();
+  const seen = (line) => top + line * height > area.scrollTop &&
+    top + (line - 1) * height < area.scrollTop + area.clientHeight;
+  const faults = [...document.querySelectorAll("#erros li")].filter((item) => seen(item.dataset.linha));
+  const marks = document.querySelectorAll("#marcas div").length;
+  return `${wrong}${marks === faults.length ? "" : ` ${marks} marks, ${faults.length} faults in view`}`;
+};
+
 // What axe-core finds on the page, best practices included, once it is loaded into it.
 const AXE = () => window.axe.run().then(({ violations }) =>
   violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target)}`));
@@ -112,7 +142,9 @@ async function viaPuppeteer(options, served = false) {
   // Saved once the page says so: what it says is cleared before each save.
   const written = () => tab.waitForFunction(() => document.getElementById("situacao")
     .textContent).then(() => file("NSuica.in"));
-  return { evaluate: (code) => tab.evaluate(code), saved: served ? written : saved, file,
+  // A function's source, as WebDriver takes it, is called.
+  return { evaluate: (code) => tab.evaluate(typeof code === "string" ? `(${code})()` : code),
+    saved: served ? written : saved, file,
     requests: async () => requests.filter((r) => r !== url), close: () => (server?.close(),
       browser.close()),
     choose: async (file) => (await tab.$("#arquivo")).uploadFile(file),
@@ -145,7 +177,8 @@ async function viaWebDriver() {
   await call("POST", `${session}/url`, { url: pageUrl });
   const element = async (selector) => `${session}/element/${Object.values(await call("POST",
     `${session}/element`, { using: "css selector", value: selector }))[0]}`;
-  const keys = { Delete: "\uE017", F8: "\uE038", Control: "\uE009", Escape: "\uE00C" };
+  const keys = { Delete: "\uE017", F8: "\uE038", Control: "\uE009", Escape: "\uE00C",
+    ArrowLeft: "\uE012", ArrowRight: "\uE014" };
   return { evaluate, saved, axe: () => call("POST", `${session}/execute/async`, { args: [],
       script: `${axe.source}; (${AXE})().then(arguments[arguments.length - 1])` }),
     choose: async (file) => call("POST", `${await element("#arquivo")}/value`, { text: file }),
@@ -272,6 +305,38 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
           `chromium, written into its own file, ${time}`);
       }
     }
+    // Marks under a tab, a character of 4 bytes, the end of a line, far along a line; lines
+    // out of view. They follow a scroll in its frame, and an edit before its check.
+    const marked = Array.from({ length: 60 }, (_, i) => i % 3 ? `${i}, 1-2,3-4,5,6-7` :
+      `${i},\t1-2,3-4,5,6;7`).concat(["8, 1-2,3-4,5,6-7 \u{1F600}", "9, 1-2,3-4,5,6-",
+      `1,${" ".repeat(300)}2-3,4-5,6,7;8`]).join("\n");
+    writeFileSync(join(folder, "marcas.in"), marked);
+    await browser.evaluate(() => (window.confirm = () => true));
+    await browser.choose(join(folder, "marcas.in"));
+    await expectShown(browser, printed(Buffer.from(marked)), `${name}, marcas.in`);
+    const marks = (scroll) => browser.evaluate(`() => { const area = document.getElementById("texto");
+      [area.scrollTop, area.scrollLeft] = ${JSON.stringify(scroll)};
+      return new Promise((done) => requestAnimationFrame(() => done((${MARKED})()))); }`);
+    for (const scroll of [[0, 0], [2000, 0], [2000, 2500], [600, 40]]) {
+      expect(await marks(scroll) === "", `${name}, marks right, scrolled to ${scroll}`, await marks(scroll));
+    }
+    // The fault at the caret, reached by F8 from line 16's start, then the character after it.
+    const here = () => browser.evaluate(() => document.getElementById("erro-aqui").textContent);
+    await browser.evaluate(() => ((area) => (area.focus(), area.setSelectionRange(
+      area.value.indexOf("15,"), area.value.indexOf("15,"))))(document.getElementById("texto")));
+    await browser.press("F8");
+    const first = await browser.evaluate(() => document.querySelector("#erros [aria-current]").textContent);
+    await browser.press("ArrowRight");
+    expect(first.includes("(linha 16, coluna 16)") && await here() === "" && (await
+      browser.press("ArrowLeft"), await here()) === first, `${name}, the fault at the caret said`);
+    const mark = () => browser.evaluate(() => document.querySelector("#marcas [data-linha='16']")
+      .getBoundingClientRect().left + document.getElementById("texto").scrollLeft);
+    const before = await mark();
+    await browser.press("0");
+    const moved = await mark() - before;
+    expect(moved > 5 && moved < 15, `${name}, a mark moved with its character`, moved);
+    await expectShown(browser, printed(Buffer.from(marked.replace("15,\t1-2,3-4,5,6", "15,\t1-2,3-4,5,60"))), `${name}, checked`);
+    expect(await marks([600, 0]) === "", `${name}, marks right after the check`, await marks([600, 0]));
     const requests = (await browser.requests()).filter((url) => url !== pageUrl && !url.startsWith("blob:"));
     expect(requests.length === 0, `${name} makes no request`, requests.join(" "));
   } finally {
