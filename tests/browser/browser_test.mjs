@@ -308,7 +308,7 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     // Marks under a tab, a character of 4 bytes, the end of a line, far along a line; lines
     // out of view. They follow a scroll in its frame, and an edit before its check.
     const marked = Array.from({ length: 60 }, (_, i) => i % 3 ? `${i}, 1-2,3-4,5,6-7` :
-      `${i},\t1-2,3-4,5,6;7`).concat(["8, 1-2,3-4,5,6-7 \u{1F600}", "9, 1-2,3-4,5,6-",
+      `${i},\t1-2,3-4,5,6;7`).concat(["8, 1-2,3-4,5,6-7 \u{1F600}", "9, 1-2,3-4,5,6",
       `1,${" ".repeat(300)}2-3,4-5,6,7;8`]).join("\n");
     writeFileSync(join(folder, "marcas.in"), marked);
     await browser.evaluate(() => (window.confirm = () => true));
@@ -320,23 +320,25 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     for (const scroll of [[0, 0], [2000, 0], [2000, 2500], [600, 40]]) {
       expect(await marks(scroll) === "", `${name}, marks right, scrolled to ${scroll}`, await marks(scroll));
     }
-    // The fault at the caret, reached by F8 from line 16's start, then the character after it.
+    // The fault at the end of line 62, reached by F8 from its start, then the next line's start.
     const here = () => browser.evaluate(() => document.getElementById("erro-aqui").textContent);
     await browser.evaluate(() => ((area) => (area.focus(), area.setSelectionRange(
-      area.value.indexOf("15,"), area.value.indexOf("15,"))))(document.getElementById("texto")));
+      area.value.indexOf("9, 1-2,3-4,5,6\n"), area.value.indexOf("9, 1-2,3-4,5,6\n"))))(
+      document.getElementById("texto")));
     await browser.press("F8");
     const first = await browser.evaluate(() => document.querySelector("#erros [aria-current]").textContent);
     await browser.press("ArrowRight");
-    expect(first.includes("(linha 16, coluna 16)") && await here() === "" && (await
+    expect(first.includes("(linha 62, coluna 15)") && await here() === "" && (await
       browser.press("ArrowLeft"), await here()) === first, `${name}, the fault at the caret said`);
-    const mark = () => browser.evaluate(() => document.querySelector("#marcas [data-linha='16']")
+    // Its mark moves with the end of the line as it is typed at, before the check.
+    const mark = () => browser.evaluate(() => document.querySelector("#marcas [data-linha='62']")
       .getBoundingClientRect().left + document.getElementById("texto").scrollLeft);
     const before = await mark();
     await browser.press("0");
     const moved = await mark() - before;
     expect(moved > 5 && moved < 15, `${name}, a mark moved with its character`, moved);
-    await expectShown(browser, printed(Buffer.from(marked.replace("15,\t1-2,3-4,5,6", "15,\t1-2,3-4,5,60"))), `${name}, checked`);
-    expect(await marks([600, 0]) === "", `${name}, marks right after the check`, await marks([600, 0]));
+    await expectShown(browser, printed(Buffer.from(marked.replace("5,6\n", "5,60\n"))), `${name}, checked`);
+    expect(await marks([1000, 0]) === "", `${name}, marks right after the check`, await marks([1000, 0]));
     const requests = (await browser.requests()).filter((url) => url !== pageUrl && !url.startsWith("blob:"));
     expect(requests.length === 0, `${name} makes no request`, requests.join(" "));
   } finally {
