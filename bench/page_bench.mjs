@@ -4,8 +4,8 @@
 // random bytes once, whose output it checks against the native program's. Then the editor:
 // in a file of 733 malformed entries, how long from the end of the pause after an edit to the
 // marks, and the longest hold while 20 characters are typed; and the longest hold while a file
-// of 1 MiB, every entry malformed, is opened, beside that of a bare textarea given its text;
-// the same for a file of 1 MiB with a fault on each of its lines, and its list scrolled, and
+// of 1 MiB, every entry malformed, is opened, beside that of a bare textarea given its text,
+// and the longest frame while its text is scrolled, beside that of a bare textarea; the same for a file of 1 MiB with a fault on each of its lines, and its list scrolled, and
 // Substituir todos in it. Last, in 733 entries with ';' for ',', from the click on the swap to
 // the result, five times, each undone by Ctrl+Z.
 //
@@ -162,6 +162,32 @@ const bare = (path) => tab.evaluate(async (text) => {
 console.log(`${entries} malformed entries, ${readFileSync(large).length} bytes, opened: main ` +
   `thread held at most ${openHeld.toFixed(1)} ms; a bare textarea given the text, ` +
   `${(await bare(large)).toFixed(1)} ms`);
+// Its text scrolled half a screen a frame, 120 frames: the longest frame, in the page (its
+// gutter and its marks drawn at each step) and in a bare textarea of the same size and text.
+const scrolled = await tab.evaluate(async () => {
+  const frames = async (area) => {
+    const frame = () => new Promise((done) => requestAnimationFrame(done));
+    await frame();
+    let [longest, last] = [0, await frame()];
+    for (let i = 0; i < 120; ++i) {
+      area.scrollTop += area.clientHeight / 2;
+      const now = await frame();
+      [longest, last] = [Math.max(longest, now - last), now];
+    }
+    return longest;
+  };
+  const text = document.getElementById("texto");
+  const page = await frames(text);
+  const bare = document.body.appendChild(document.createElement("textarea"));
+  bare.setAttribute("wrap", "off");
+  bare.style.cssText = `width: ${text.offsetWidth}px; height: ${text.offsetHeight}px`;
+  bare.value = text.value;
+  const alone = await frames(bare);
+  bare.remove();
+  return [page, alone, document.querySelectorAll("#marcas div").length];
+});
+console.log(`its text scrolled, 120 frames: the longest ${scrolled[0].toFixed(1)} ms, with ` +
+  `${scrolled[2]} marks in view at the end; a bare textarea, ${scrolled[1].toFixed(1)} ms`);
 
 // 1 MiB of nothing but faults, one a line: the list is made whole up to 25,000 items, then as
 // its end is scrolled near. The holds: from the choice to those items, in the 10 s after, and
@@ -176,7 +202,7 @@ await (await tab.$("#arquivo")).uploadFile(junk);
 const junkHeld = await junkOpening;
 const after = await tab.evaluate(() => ((end) => window.held(() => performance.now() > end))(
   performance.now() + 10000));
-const scrolled = await tab.evaluate(async () => {
+const listScrolled = await tab.evaluate(async () => {
   const list = document.getElementById("erros");
   const before = list.children.length;
   let scrolls = 0;
@@ -188,9 +214,9 @@ const scrolled = await tab.evaluate(async () => {
   return [await holding, before, list.children.length];
 });
 console.log(`${readFileSync(junk).length} bytes, a fault on each line: main thread held at most ` +
-  `${junkHeld.toFixed(1)} ms until its text and ${scrolled[1]} items, then ${after.toFixed(1)} ms ` +
-  `in 10 s, and ${scrolled[0].toFixed(1)} ms while scrolled to the list's end 10 times, which ` +
-  `made it ${scrolled[2]} items; a bare textarea given the text, ${(await bare(junk)).toFixed(1)} ms`);
+  `${junkHeld.toFixed(1)} ms until its text and ${listScrolled[1]} items, then ${after.toFixed(1)} ms ` +
+  `in 10 s, and ${listScrolled[0].toFixed(1)} ms while scrolled to the list's end 10 times, which ` +
+  `made it ${listScrolled[2]} items; a bare textarea given the text, ${(await bare(junk)).toFixed(1)} ms`);
 // Substituir todos in that file: every 'x' a 'y', every fault listed again in other words.
 const replacing = await tab.evaluate(async () => {
   document.getElementById("abrir-procura").click();

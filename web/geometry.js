@@ -18,7 +18,7 @@ export function geometry(editor, margin) {
   // The gutter holds the numbers of the lines in view alone, moved as the text scrolls: a file
   // of many lines costs no more than one screenful.
   function drawGutter() {
-    const height = parseFloat(getComputedStyle(editor).lineHeight);
+    const { height } = metrics();
     const first = Math.floor(editor.scrollTop / height);
     const shown = Math.min(lines - first, Math.ceil(editor.clientHeight / height) + 1);
     const rows = [];
@@ -38,12 +38,18 @@ export function geometry(editor, margin) {
     drawGutter();
   }
 
-  // The height of a line, and where the text starts inside the textarea's scrolled box.
+  // The height of a line, and where the text starts inside the textarea's scrolled box. Read
+  // again only when the textarea changes size: read at each step of a scroll, after the gutter
+  // and the marks were drawn for the step before, it made the browser lay them out again at
+  // once, which held the scroll's frames (BENCHMARKS.md).
+  let known = null;
   function metrics() {
+    if (known) return known;
     const style = getComputedStyle(editor);
     measure.font = `${style.fontSize} ${style.fontFamily}`;
-    return { height: parseFloat(style.lineHeight), left: parseFloat(style.paddingLeft),
+    known = { height: parseFloat(style.lineHeight), left: parseFloat(style.paddingLeft),
       top: parseFloat(style.paddingTop) };
+    return known;
   }
 
   // How far along its line, which starts at `start`, the place `at` of `text` is laid out, and
@@ -84,7 +90,10 @@ export function geometry(editor, margin) {
   }
 
   editor.addEventListener("scroll", drawGutter);
-  new ResizeObserver(drawGutter).observe(editor);
+  new ResizeObserver(() => {
+    known = null;
+    drawGutter();
+  }).observe(editor);
   return { countLines, markLines, reveal, metrics, across };
 }
 

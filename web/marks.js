@@ -20,6 +20,7 @@ export function faultMarks(layer, here, area, view) {
 
   // The faults of the text as it is now, from the program's check of it.
   function show(faults) {
+    place();  // the gutter may have grown with the text's last line number
     const text = area.value;
     starts = lineStarts(text);
     measured = new Map();
@@ -59,12 +60,16 @@ export function faultMarks(layer, here, area, view) {
     return low;
   }
 
-  // Draws the marks of the lines in view, on a layer the size of the textarea's inside, so
-  // that no mark covers its scroll bars. Called as the textarea scrolls, in the same frame.
-  function draw() {
+  // The layer is the size of the textarea's inside, so that no mark covers its scroll bars.
+  function place() {
     Object.assign(layer.style, { left: `${area.offsetLeft + area.clientLeft}px`,
       top: `${area.offsetTop + area.clientTop}px`, width: `${area.clientWidth}px`,
       height: `${area.clientHeight}px` });
+  }
+
+  // Draws the marks of the lines in view. Called as the textarea scrolls, in the same frame; it
+  // reads no size from the page, which would have the browser lay it out again at once.
+  function draw() {
     if (anchors.length === 0) {
       layer.replaceChildren();
       return;
@@ -72,7 +77,7 @@ export function faultMarks(layer, here, area, view) {
     const text = area.value;
     const { height, left, top } = view.metrics();
     const first = Math.max(0, Math.floor((area.scrollTop - top) / height));
-    const last = Math.ceil((area.scrollTop + area.clientHeight - top) / height);
+    const last = Math.ceil((area.scrollTop + parseFloat(layer.style.height) - top) / height);
     const end = last < starts.length ? starts[last] : Infinity;
     const marks = [];
     for (let i = firstFrom(starts[Math.min(first, starts.length - 1)]);
@@ -110,7 +115,11 @@ export function faultMarks(layer, here, area, view) {
   }
 
   area.addEventListener("scroll", draw);
-  new ResizeObserver(draw).observe(area);
+  new ResizeObserver(() => {
+    place();
+    draw();
+  }).observe(area);
+  place();
   for (const event of ["keyup", "pointerup", "focus", "select"]) {
     area.addEventListener(event, () => caret());
   }

@@ -330,6 +330,7 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     await browser.press("ArrowRight");
     expect(first.includes("(linha 62, coluna 15)") && await here() === "" && (await
       browser.press("ArrowLeft"), await here()) === first, `${name}, the fault at the caret said`);
+    await axeFinds("with marks, and the fault at the caret said");
     // Its mark moves with the end of the line as it is typed at, before the check.
     const mark = () => browser.evaluate(() => document.querySelector("#marcas [data-linha='62']")
       .getBoundingClientRect().left + document.getElementById("texto").scrollLeft);
