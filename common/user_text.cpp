@@ -115,7 +115,7 @@ std::size_t render_user_text(std::string_view text, bool utf8, char* shown) {
         std::int32_t code = -1;
         if (c >= 0x20 && c <= 0x7E) {
             code = c;
-        } else if (utf8 && c >= 0x80) {
+        } else if (utf8) {  // every byte but a lead byte of UTF-8 is no character of it
             code = utf8_character(text.substr(i), length);
         }
         if (code < 0 || acts_unseen(static_cast<std::uint32_t>(code))) {

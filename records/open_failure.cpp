@@ -241,9 +241,12 @@ bool is_browsers_copy(std::string_view name, std::string_view wanted) {
     const std::size_t dot = std::min(wanted.rfind('.'), wanted.size());
     const std::string_view stem(wanted.data(), dot);
     const std::string_view extension(wanted.data() + dot, wanted.size() - dot);
-    if (name.size() < wanted.size() + 3 || !name.starts_with(stem) || !name.ends_with(extension))
-        return false;
-    std::string_view count(name.data() + dot, name.size() - wanted.size());
+    // The count between them: the extension is looked for after the stem, never across it.
+    std::string_view count = name;
+    if (!count.starts_with(stem)) return false;
+    count.remove_prefix(stem.size());
+    if (!count.ends_with(extension)) return false;
+    count.remove_suffix(extension.size());
     if (count.starts_with(' ')) count.remove_prefix(1);
     if (count.size() < 3 || count.front() != '(' || count.back() != ')' || count[1] == '0')
         return false;

@@ -120,7 +120,7 @@ void keep(Kept& k, const Cursor& in, std::int64_t at) {
     const std::int64_t last = std::min(offset(in), hi);
     if (first >= last) return;
     // What is kept must stay one stretch of the input: after a gap, it starts again.
-    if (k.size == 0 || k.from + k.size != first) {
+    if (k.from + k.size != first) {
         k.from = first;
         k.size = 0;
     }
@@ -261,16 +261,15 @@ bool read_number(Cursor& in, std::int32_t& value, Mismatch& miss) {
 constexpr std::array<char, 7> kSeparator = {',', '-', ',', '-', ',', ',', '-'};
 
 bool read_entry(Cursor& in, std::array<std::int32_t, 8>& number, Mismatch& miss) {
-    for (std::size_t i = 0; i < number.size(); ++i) {
+    for (std::size_t i = 0; i < kSeparator.size(); ++i) {
         if (!read_number(in, number[i], miss)) return false;
-        if (i == kSeparator.size()) break;
         if (peek(in) != kSeparator[i]) {
             miss = {kSeparator[i] == ',' ? Fault::comma : Fault::hyphen, mark(in)};
             return false;
         }
         ++in.pos;
     }
-    return true;
+    return read_number(in, number[kSeparator.size()], miss);
 }
 
 // Up to four bytes of the input where an entry stops fitting; none at the input's end.

@@ -16,7 +16,7 @@ namespace {
 
 // A non-positive count still asks for one element: never zero bytes, never a wrapped size.
 std::size_t count_of(std::int32_t n) {
-    return n > 0 ? static_cast<std::size_t>(n) : 1;
+    return static_cast<std::size_t>(std::max(n, std::int32_t{1}));
 }
 
 }  // namespace
