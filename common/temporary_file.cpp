@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <iterator>
 #else
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkstemp is POSIX's, not C++'s
 #include <unistd.h>
@@ -14,7 +16,8 @@ std::FILE* temporary_file() {
 #ifdef _WIN32
     wchar_t folder[MAX_PATH + 1];
     wchar_t name[MAX_PATH + 1];
-    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"nsu", 0, name) == 0)
+    if (GetTempPathW(static_cast<DWORD>(std::size(folder)), folder) == 0 ||
+        GetTempFileNameW(folder, L"nsu", 0, name) == 0)
         return nullptr;
     // 'D': the system removes the file when its last handle is closed.
     std::FILE* file = _wfopen(name, L"w+bD");

@@ -135,7 +135,7 @@ std::string_view link_target(const char* name, LinkTarget& target) {
     return {};
 #else
     const ssize_t size = readlink(name, target.data(), target.size());
-    return {target.data(), size < 0 ? 0 : static_cast<std::size_t>(size)};
+    return {target.data(), static_cast<std::size_t>(std::max<ssize_t>(size, 0))};
 #endif
 }
 
