@@ -261,15 +261,16 @@ bool read_number(Cursor& in, std::int32_t& value, Mismatch& miss) {
 constexpr std::array<char, 7> kSeparator = {',', '-', ',', '-', ',', ',', '-'};
 
 bool read_entry(Cursor& in, std::array<std::int32_t, 8>& number, Mismatch& miss) {
-    for (std::size_t i = 0; i < kSeparator.size(); ++i) {
+    // Each number is followed by its separator, but the last: the loop ends there.
+    for (std::size_t i = 0;; ++i) {
         if (!read_number(in, number[i], miss)) return false;
+        if (i == kSeparator.size()) return true;
         if (peek(in) != kSeparator[i]) {
             miss = {kSeparator[i] == ',' ? Fault::comma : Fault::hyphen, mark(in)};
             return false;
         }
         ++in.pos;
     }
-    return read_number(in, number[kSeparator.size()], miss);
 }
 
 // Up to four bytes of the input where an entry stops fitting; none at the input's end.
