@@ -98,7 +98,7 @@ export function geometry(editor, margin) {
 }
 
 // Scrolls the window as little as it takes to show every one of `boxes` whole, where they fit
-// in it together; where they do not, the first of them.
+// in it together; where they do not, as much of them as fits from their top.
 export function showTogether(...boxes) {
   const rects = boxes.filter((box) => box).map((box) => box.getBoundingClientRect());
   const top = Math.min(...rects.map((rect) => rect.top));
