@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,24 @@ TEST(OpenFailure, SaysWhereAndWhyAndNamesAFileThatIsNearlyTheOne) {
         }
         EXPECT_EQ(explained(c.error, c.name.c_str()), want) << c.what;
     }
+}
+
+// Of several text files, the one named is the first in byte order, whatever order the system
+// lists the folder in: files are let go of until the first listed is not that one.
+TEST(OpenFailure, NamesTheFirstTextFileByItsNameNotByWhereTheFolderListsIt) {
+    const ScratchFolder folder("order");
+    std::set<std::string> names = {"NSuica.csv",    "nsuica.txt",    "NSuica.in.txt",
+                                   "nsuica.in.bak", "NSuica.in.csv", "NSuica.dat"};
+    for (const std::string& name : names)
+        std::ofstream(name) << "1\n";
+    for (;;) {
+        const std::string listed = fs::directory_iterator(".")->path().filename().string();
+        if (listed != *names.begin()) break;
+        ASSERT_GT(names.size(), 2U) << "the folder lists them in byte order";
+        fs::remove(listed);
+        names.erase(listed);
+    }
+    EXPECT_NE(explained(ENOENT).find('"' + *names.begin() + '"'), std::string::npos);
 }
 
 TEST(OpenFailure, ShowsAPathAndANameAsTheUserWroteThemButNeverWhatActs) {
