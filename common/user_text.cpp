@@ -167,7 +167,7 @@ std::string utf8_of(std::wstring_view text) {
         if (code >= 0xD800 && code <= 0xDBFF && i + 1 < size) {
             const std::uint32_t low = static_cast<std::uint16_t>(text[i + 1]);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                code = 0x10000 + ((code - 0xD800) << 10U) + (low - 0xDC00);
+                code = 0x10000 + ((code & 0x3FFU) << 10U) + (low & 0x3FFU);  // 10 bits each
                 ++i;
             }
         }
