@@ -444,6 +444,11 @@ TEST(Report, NamesTheEntryLineColumnWhatWasExpectedAndWhatWasFound) {
          "A entrada 4 do arquivo NSuica.in esta mal formada (linha 1, coluna 67): esperava "
          "um numero, encontrou 'x'.\n  " +
              exactly_shown + "\n" + std::string(2 + 66, ' ') + "^\n"},
+        //   ... and from near the column when it is one byte wider.
+        {exactly_shown + "y",
+         "A entrada 4 do arquivo NSuica.in esta mal formada (linha 1, coluna 67): esperava "
+         "um numero, encontrou 'x'.\n  ..." +
+             exactly_shown.substr(28) + "y\n" + std::string(2 + 3 + 38, ' ') + "^\n"},
         // A number whose start the window let go of before it was found out of range.
         {times("1, 2-3,4-5,6,7-8\n", 10) + long_number + "\n",
          "A entrada 11 do arquivo NSuica.in esta mal formada (linha 11, coluna 16): " + range +
