@@ -453,6 +453,11 @@ TEST(Report, NamesTheEntryLineColumnWhatWasExpectedAndWhatWasFound) {
         {times("1, 2-3,4-5,6,7-8\n", 10) + long_number + "\n",
          "A entrada 11 do arquivo NSuica.in esta mal formada (linha 11, coluna 16): " + range +
              "  " + long_number.substr(0, 76) + "...\n" + std::string(2 + 15, ' ') + "^\n"},
+        // A number missing after a run of spaces that the window let go of, on a long line, the
+        // fault on the first byte of a window.
+        {"1," + std::string(94, ' ') + "x" + std::string(100, 'y'),
+         head + "97): esperava um numero, encontrou 'x'.\n  ..." + std::string(38, ' ') + "x" +
+             std::string(37, 'y') + "...\n" + std::string(2 + 3 + 38, ' ') + "^\n"},
         {entries(733) + "x",
          "A entrada 734 do arquivo NSuica.in esta mal formada (linha 734, coluna 1): esperava "
          "um numero, encontrou 'x'.\n"

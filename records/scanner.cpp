@@ -77,9 +77,10 @@ struct Cursor {
     std::int64_t after_cr = -1;  // offset just past the last '\r': a '\n' there is the same break
     Mark gap{};                  // where the last run of whitespace began,
     bool spaced = false;         // if there was one before the cursor
-    // A fault may lie where a number or a run of whitespace began, or at the cursor: a refill
-    // keeps what it lets go of around both, and before the cursor. Once a fault is found, the
-    // first two places are pinned until its line has been read.
+    // A refill keeps what it lets go of around where the number or run of whitespace at the
+    // cursor began, and before the cursor: a fault may lie at either. Once a fault is found,
+    // the first is pinned where the fault may lie if the input ends there, and the second
+    // where it lies otherwise, until its line has been read.
     std::array<Kept, 3> kept{};
     std::array<std::int64_t, 2> pins{};
     bool pinned = false;
@@ -94,13 +95,11 @@ Mark mark(const Cursor& in) {
     return {offset(in), in.line, in.line_start};
 }
 
-// Keeps what the window lets go of around `places` from now on. A place that the window has not
-// let go of yet needs what it let go of last, before it: that is where each starts.
-void hold(Cursor& in, const std::array<std::int64_t, 2>& places) {
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        if (places[i] >= in.base) in.kept[i] = in.kept[2];
-    }
-    in.pins = places;
+// Keeps in `kept[i]` what the window lets go of around `place` from now on. A place that the
+// window has not let go of yet needs what it let go of last, before it: that is where it starts.
+void hold(Cursor& in, std::size_t i, std::int64_t place) {
+    if (place >= in.base) in.kept[i] = in.kept[2];
+    in.pins[i] = place;
 }
 
 // Keeps in `k` what the window lets go of, up to the cursor, within reach of `at`.
@@ -133,7 +132,7 @@ void keep(Kept& k, const Cursor& in, std::int64_t at) {
 // when no more came.
 bool refill(Cursor& in, std::int64_t anchor) {
     if (in.source.exhausted) return false;
-    if (!in.pinned) hold(in, {anchor, offset(in)});
+    if (!in.pinned) hold(in, 0, anchor);
     keep(in.kept[0], in, in.pins[0]);
     keep(in.kept[1], in, in.pins[1]);
     keep(in.kept[2], in, offset(in));
@@ -350,7 +349,8 @@ bool note_fault(Cursor& in, ScanResult& r, std::int64_t k, Mismatch miss, int fi
     // until that is known, both places are held.
     const bool at_gap = miss.fault == Fault::number && in.spaced;
     const Mark gap = in.gap;
-    hold(in, {at_gap ? gap.offset : miss.at.offset, miss.at.offset});
+    hold(in, 0, at_gap ? gap.offset : miss.at.offset);
+    hold(in, 1, miss.at.offset);
     in.pinned = true;
     const std::int64_t line = in.line;
     // A number out of range is reported as a whole: what follows its digits is no part.
