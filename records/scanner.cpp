@@ -106,15 +106,11 @@ void hold(Cursor& in, std::size_t i, std::int64_t place) {
 void keep(Kept& k, const Cursor& in, std::int64_t at) {
     const std::int64_t lo = at - kKeptBefore;
     const std::int64_t hi = at + kKeptAfter;
-    if (k.from + k.size <= lo) {
-        k.size = 0;
-    } else if (k.from < lo) {
-        const std::int64_t drop = lo - k.from;
-        std::memmove(k.bytes.data(), k.bytes.data() + drop,
-                     static_cast<std::size_t>(k.size - drop));
-        k.from = lo;
-        k.size -= drop;
-    }
+    // What is out of reach now goes.
+    const std::int64_t drop = std::clamp(lo - k.from, std::int64_t{0}, k.size);
+    std::shift_left(k.bytes.begin(), k.bytes.begin() + k.size, static_cast<std::ptrdiff_t>(drop));
+    k.from += drop;
+    k.size -= drop;
     const std::int64_t first = std::max(in.base, lo);
     const std::int64_t last = std::min(offset(in), hi);
     if (first >= last) return;
