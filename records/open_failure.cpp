@@ -80,17 +80,11 @@ Folder current_folder() {
     const DWORD length = folder == nullptr ? 0 : GetCurrentDirectoryW(size, folder);
     const bool found = length > 0 && length < size;
 #else
-    Unit* folder = nullptr;
-    std::size_t length = 0;
-    bool found = false;
-    for (std::size_t size = 256; !found; size *= 2) {
-        std::free(folder);
-        folder = static_cast<Unit*>(std::malloc(size));
-        if (folder == nullptr) break;
-        found = getcwd(folder, size) != nullptr;
-        if (!found && errno != ERANGE) break;
-        if (found) length = std::char_traits<char>::length(folder);
-    }
+    // Every C library that the program is built with allocates the folder's path to its length
+    // when given no buffer: glibc, and musl under WebAssembly.
+    Unit* folder = getcwd(nullptr, 0);
+    const bool found = folder != nullptr;
+    const std::size_t length = found ? std::char_traits<char>::length(folder) : 0;
 #endif
     if (found) return {folder, length};
     std::free(folder);
