@@ -139,7 +139,7 @@ void write_excerpt(std::FILE* out, const Malformed& m) {
     std::replace(bytes.begin(), bytes.end(), '\t', ' ');
     const std::int64_t length = m.shown_size;
     std::string_view line(bytes.data(), static_cast<std::size_t>(length));
-    if (length > SHOWN_WIDTH) line = line.substr(0, whole_characters(line, SHOWN_WIDTH));
+    line = line.substr(0, whole_characters(line, SHOWN_WIDTH));
     std::fputs(m.shown_from > 0 ? "  ..." : "  ", out);
     write_user_text(out, line);
     std::fputs(length > SHOWN_WIDTH ? "...\n" : "\n", out);
