@@ -213,9 +213,7 @@ enum class Near { copy, text_file, shortcut, nothing };
 // A unit of a name as it is compared: lower-case ASCII; anything else as a byte that matches
 // nothing.
 char folded(std::uint32_t c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
-           : c < 0x80           ? static_cast<char>(c)
-                                : '\x80';
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : std::min(c, 0x80U));
 }
 
 // A name as it is compared, in `into`: each unit folded; empty when the name is longer than a
@@ -266,11 +264,11 @@ Near near_miss(const Unit* name, std::size_t size, std::string_view wanted) {
     const std::size_t dot = wanted.rfind('.');
     const std::string_view bare(wanted.data(), dot == std::string_view::npos ? wanted.size() : dot);
     for (const std::string_view stem : {wanted, bare}) {
-        if (trimmed.size() <= stem.size() || !trimmed.starts_with(stem) ||
-            trimmed[stem.size()] != '.')
-            continue;
         std::string_view extension = trimmed;
-        extension.remove_prefix(stem.size() + 1);
+        if (!extension.starts_with(stem)) continue;
+        extension.remove_prefix(stem.size());
+        if (!extension.starts_with('.')) continue;
+        extension.remove_prefix(1);
         if (extension == "lnk") return Near::shortcut;
         constexpr std::string_view kSavedAsText[] = {"txt", "text", "csv", "tsv", "dat", "prn"};
         if (std::find(std::begin(kSavedAsText), std::end(kSavedAsText), extension) !=
