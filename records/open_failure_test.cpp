@@ -119,6 +119,7 @@ TEST(OpenFailure, SaysWhereAndWhyAndNamesAFileThatIsNearlyTheOne) {
          ENOENT,
          missing,
          "NSuica (9).in"},
+        {"a tenth copy", {"NSuica (10).in"}, ENOENT, missing, "NSuica (10).in"},
         {"forbidden", {"NSuica.in.txt"}, EACCES, ": sem permissao para ler o arquivo.", ""},
         {"another cause",
          {"NSuica.in.txt"},
