@@ -140,7 +140,7 @@ bool refill(Cursor& in, std::int64_t anchor) {
     in.pos = in.buffer.data();
     in.end = into + got;
     into[got] = '\0';
-    return got > 0;
+    return !in.source.exhausted;
 }
 
 // The next byte, or -1 when the input has ended.
