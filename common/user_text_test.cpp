@@ -25,9 +25,9 @@ TEST(UserText, ShowsEveryCharacterThatCanBeSeenAndNothingThatActs) {
     };
     const Case kCases[] = {
         {"Jo\xC3\xA3o \xC3\x81rea 7\xE2\x88\x92"
-         "8 \xF0\x9F\x98\x80",
+         "8 \xF0\x9F\x98\x80\xF4\x8F\xBF\xBD",
          "Jo\xC3\xA3o \xC3\x81rea 7\xE2\x88\x92"
-         "8 \xF0\x9F\x98\x80"},
+         "8 \xF0\x9F\x98\x80\xF4\x8F\xBF\xBD"},
         // Controls: an escape sequence that sets the title, a tab, DEL, the C1 controls.
         {"\x1B]0;x\x07\t\x7F~ \xC2\x80\xC2\x9F\xC2\xA0", "?]0;x???~ ??\xC2\xA0"},
         // Bidirectional controls, and the characters of no width beside visible neighbours.
