@@ -27,7 +27,7 @@ std::FILE* temporary_file() {
     std::error_code error;
     std::string name = (std::filesystem::temp_directory_path(error) / "nsuica-XXXXXX").string();
     const int descriptor = error ? -1 : mkstemp(name.data());
-    if (descriptor < 0) return nullptr;
+    if (descriptor == -1) return nullptr;
     unlink(name.c_str());
     std::FILE* file = fdopen(descriptor, "w+b");
     if (file == nullptr) close(descriptor);
