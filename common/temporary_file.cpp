@@ -15,7 +15,7 @@
 std::FILE* temporary_file() {
 #ifdef _WIN32
     wchar_t folder[MAX_PATH + 1];
-    wchar_t name[MAX_PATH + 1];
+    wchar_t name[MAX_PATH];  // as GetTempFileNameW asks
     if (GetTempPathW(static_cast<DWORD>(std::size(folder)), folder) == 0 ||
         GetTempFileNameW(folder, L"nsu", 0, name) == 0)
         return nullptr;

@@ -12,10 +12,11 @@
 
 #include "common/user_text.hpp"
 
-// What the C library does not say (the current folder, what a folder holds) is asked of the
+// What the C library does not say (what a folder holds, what a name is) is asked of the
 // system, in plain C. std::filesystem, or even std::string, would make the program load the
 // C++ runtime at every start for a message few runs print: see BENCHMARKS.md.
 #ifdef _WIN32
+#include <direct.h>
 #include <windows.h>
 #else
 #include <dirent.h>
@@ -73,22 +74,15 @@ struct Folder {
 };
 
 Folder current_folder() {
+    // Given no buffer, the C library allocates one as long as the path: the Windows C runtime,
+    // glibc, and musl under WebAssembly.
 #ifdef _WIN32
-    const DWORD size = GetCurrentDirectoryW(0, nullptr);
-    if (size == 0) return {};
-    auto* folder = static_cast<Unit*>(std::malloc(size * sizeof(Unit)));
-    const DWORD length = folder == nullptr ? 0 : GetCurrentDirectoryW(size, folder);
-    const bool found = length > 0 && length < size;
+    Unit* folder = _wgetcwd(nullptr, 0);
 #else
-    // Every C library that the program is built with allocates the folder's path to its length
-    // when given no buffer: glibc, and musl under WebAssembly.
     Unit* folder = getcwd(nullptr, 0);
-    const bool found = folder != nullptr;
-    const std::size_t length = found ? std::char_traits<char>::length(folder) : 0;
 #endif
-    if (found) return {folder, length};
-    std::free(folder);
-    return {};
+    if (folder == nullptr) return {};
+    return {folder, std::char_traits<Unit>::length(folder)};
 }
 
 // Writes two spaces and the full path of `name` in `folder`.
