@@ -118,7 +118,7 @@ std::size_t render_user_text(std::string_view text, bool utf8, char* shown) {
         } else if (utf8) {  // every byte but a lead byte of UTF-8 is no character of it
             code = utf8_character(text.substr(i), length);
         }
-        if (code < 0 || acts_unseen(static_cast<std::uint32_t>(code))) {
+        if (code == -1 || acts_unseen(static_cast<std::uint32_t>(code))) {
             shown[size++] = '?';
         } else {
             std::copy_n(text.data() + i, length, shown + size);

@@ -24,11 +24,12 @@ TEST(UserText, ShowsEveryCharacterThatCanBeSeenAndNothingThatActs) {
         std::string_view shown;  // as a UTF-8 terminal is given it
     };
     const Case kCases[] = {
-        // Characters of each length, up to the last lead bytes of two and of four bytes.
+        // Characters of each length; U+10FFFF, the last of all, and U+07C0 start with the last
+        // lead bytes of four and of two.
         {"Jo\xC3\xA3o \xC3\x81rea 7\xE2\x88\x92"
-         "8 \xF0\x9F\x98\x80\xF4\x8F\xBF\xBD\xDF\x80",
+         "8 \xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\xDF\x80",
          "Jo\xC3\xA3o \xC3\x81rea 7\xE2\x88\x92"
-         "8 \xF0\x9F\x98\x80\xF4\x8F\xBF\xBD\xDF\x80"},
+         "8 \xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\xDF\x80"},
         // Controls: an escape sequence that sets the title, a tab, DEL, the C1 controls.
         {"\x1B]0;x\x07\t\x7F~ \xC2\x80\xC2\x9F\xC2\xA0", "?]0;x???~ ??\xC2\xA0"},
         // Bidirectional controls, and the characters of no width beside visible neighbours.

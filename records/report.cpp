@@ -109,7 +109,7 @@ void write_found(std::FILE* out, const Malformed& m) {
         std::fputs("o fim da linha", out);
     } else if (c > ' ' && c < 0x7F) {
         std::fprintf(out, "'%c'", c);
-    } else if (const std::int32_t code = utf8_character(found_text(m), length); code >= 0) {
+    } else if (const std::int32_t code = utf8_character(found_text(m), length); code != -1) {
         write_character(out, static_cast<std::uint32_t>(code));
     } else {
         std::fprintf(out, "o byte 0x%02X", static_cast<unsigned>(c));
