@@ -146,7 +146,8 @@ void write_user_text(std::FILE* out, std::string_view text) {
 #else
     const bool utf8 = environment_is_utf8();
 #endif
-    auto* shown = static_cast<char*>(std::malloc(text.size() + 1));  // never 0 bytes
+    // Never 0 bytes, for which malloc may return null.
+    auto* shown = static_cast<char*>(std::malloc(std::max<std::size_t>(text.size(), 1)));
     if (shown == nullptr) return;
     const std::string_view rendered(shown, render_user_text(text, utf8, shown));
 #ifdef _WIN32

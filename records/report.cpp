@@ -137,12 +137,10 @@ void write_excerpt(std::FILE* out, const Malformed& m) {
     // counted in bytes. A tab is shown as one space, so that it stays one column wide.
     auto bytes = m.shown;
     std::replace(bytes.begin(), bytes.end(), '\t', ' ');
-    const std::int64_t length = m.shown_size;
-    std::string_view line(bytes.data(), static_cast<std::size_t>(length));
-    line = line.substr(0, whole_characters(line, SHOWN_WIDTH));
+    const std::string_view line(bytes.data(), static_cast<std::size_t>(m.shown_size));
     std::fputs(m.shown_from > 0 ? "  ..." : "  ", out);
-    write_user_text(out, line);
-    std::fputs(length > SHOWN_WIDTH ? "...\n" : "\n", out);
+    write_user_text(out, {line.data(), whole_characters(line, SHOWN_WIDTH)});
+    std::fputs(m.shown_size > SHOWN_WIDTH ? "...\n" : "\n", out);
     const std::int64_t caret = 2 + (m.shown_from > 0 ? 3 : 0) + m.column - 1 - m.shown_from;
     std::fprintf(out, "%*s^\n", static_cast<int>(caret), "");
 }
