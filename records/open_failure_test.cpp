@@ -104,7 +104,8 @@ TEST(OpenFailure, SaysWhereAndWhyAndNamesAFileThatIsNearlyTheOne) {
          {"NSuica.input",   "outro.in",      "nsuica.in.a-b", "xNSuica.in",        "NSuica.in.txt/",
           "nsuica.exe",     "nsuica",        "NSuica.docx",   "NSuica.in.zip",     "NSuica.txt.lnk",
           "NSuica (1).exe", "NSuica (0).in", "NSuica ().in",  "NSuica (1)in",      "NSuica  (1).in",
-          "NSuica (x).in",  "NSuica (1].in", "NSuica [1).in", "NSuica (1).in.zip", "NSuica.in (1)"},
+          "NSuica (x).in",  "NSuica (1].in", "NSuica [1).in", "NSuica (1).in.zip", "NSuica.in (1)",
+          "NSuica_txt"},
          ENOENT,
          ": o arquivo nao existe.",
          ""},
@@ -145,7 +146,7 @@ TEST(OpenFailure, SaysWhereAndWhyAndNamesAFileThatIsNearlyTheOne) {
          ": e uma pasta, nao um arquivo.",
          ""},
         // A program run from inside an archive, in the folder that the archiver put it in.
-        {.what = "Explorer", .error = ENOENT, .why = in_zip, .in = "Temp109_nsuica-1.1.zip/nsuica"},
+        {.what = "Explorer", .error = ENOENT, .why = in_zip, .in = "Temp109_n.zip/nsuica"},
         {.what = "7-Zip", .error = ENOENT, .why = in_zip, .in = "7zO4A1B2C3D"},
         {.what = "WinRAR", .error = ENOENT, .why = in_zip, .in = "rar$exa12.345/exemplo"},
         {.what = "none",

@@ -1,5 +1,6 @@
 #include "records/records.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -26,7 +27,7 @@ constexpr std::size_t kReadChunk = std::size_t{32} * 1024;
 
 RecordTable allocate_records(std::int32_t count) {
     // A non-positive count still asks for one slot: never zero bytes, never a wrapped size.
-    const std::size_t slots = count > 0 ? static_cast<std::size_t>(count) : 1;
+    const auto slots = static_cast<std::size_t>(std::max(count, std::int32_t{1}));
     auto* slot = static_cast<InputRecord*>(std::malloc(slots * sizeof(InputRecord)));
     if (slot == nullptr) {
         // The "/n" is the message's own text, not a line break.
