@@ -65,16 +65,18 @@ bool write_to_console(std::FILE* out, std::string_view shown) {
     const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(out)));
     DWORD mode = 0;
     if (console == INVALID_HANDLE_VALUE || GetConsoleMode(console, &mode) == 0) return false;
-    const int units =
-        MultiByteToWideChar(CP_UTF8, 0, shown.data(), static_cast<int>(shown.size()), nullptr, 0);
-    auto* wide =
-        static_cast<wchar_t*>(std::malloc(static_cast<std::size_t>(units) * sizeof(wchar_t)));
-    if (wide == nullptr) return false;
-    MultiByteToWideChar(CP_UTF8, 0, shown.data(), static_cast<int>(shown.size()), wide, units);
     std::fflush(out);  // what the program wrote before comes first
-    DWORD written = 0;
-    WriteConsoleW(console, wide, static_cast<DWORD>(units), &written, nullptr);
-    std::free(wide);
+    // A piece at a time, cut between characters, so that no memory is asked for: a byte of
+    // UTF-8 makes at most one unit of UTF-16.
+    std::array<wchar_t, 256> wide{};
+    for (std::string_view rest = shown; !rest.empty();) {
+        const std::size_t piece = whole_characters(rest, wide.size());
+        const int units = MultiByteToWideChar(CP_UTF8, 0, rest.data(), static_cast<int>(piece),
+                                              wide.data(), static_cast<int>(wide.size()));
+        DWORD written = 0;
+        WriteConsoleW(console, wide.data(), static_cast<DWORD>(units), &written, nullptr);
+        rest.remove_prefix(piece);
+    }
     return true;
 }
 #endif
