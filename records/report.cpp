@@ -218,12 +218,12 @@ void report_scan_failure(std::FILE* out, const char* path, const ScanResult& r) 
     const std::int64_t told = std::min<std::int64_t>(r.malformed_total, std::ssize(r.told));
     for (std::int64_t i = 0; i < told; ++i)
         write_malformed(out, path, r.told[static_cast<std::size_t>(i)]);
-    if (const std::int64_t more = r.malformed_total - told; more == 1) {
-        std::fprintf(out, "E mais uma entrada mal formada, na linha %" PRId64 ".\n", r.untold_line);
-    } else if (more > 1) {
+    if (const std::int64_t more = r.malformed_total - told; more > 1) {
         std::fprintf(out,
                      "E mais %" PRId64 " entradas mal formadas, a primeira na linha %" PRId64 ".\n",
                      more, r.untold_line);
+    } else if (more == 1) {
+        std::fprintf(out, "E mais uma entrada mal formada, na linha %" PRId64 ".\n", r.untold_line);
     }
     // A file can hold too many entries besides: the table's capacity is told then too.
     if (r.also_more_than > 0) report_too_many(out, path, r.also_more_than);
