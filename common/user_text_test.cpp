@@ -93,6 +93,7 @@ TEST(UserText, TakesWindowsNamesInUtf8AndAnUnpairedSurrogateAsOneMark) {
         {L"\u07FF\u0800", "\xDF\xBF\xE0\xA0\x80"},  // the last of two bytes, the first of three
         {L"\xDBFF\xDC00", "\xF4\x8F\xB0\x80"},      // the last high and the first low surrogate
         {L"\xD800\xDFFF", "\xF0\x90\x8F\xBF"},      // the first high and the last low surrogate
+        {L"\xD800\xDC00", "\xF0\x90\x80\x80"},      // the first of four bytes
         {L"\xDFFF\xD800", "??"},  // the last surrogate, then the first, each unpaired
         // A pair cut at its half, as a name may be in a longer buffer: nothing past it is read.
         {std::wstring_view(L"a\xD83D\xDE00", 2), "a?"},
