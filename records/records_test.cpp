@@ -298,10 +298,10 @@ TEST(Report, NamesTheEntryLineColumnWhatWasExpectedAndWhatWasFound) {
          "numero, encontrou o fim do arquivo.\n"
          "  9, 2-\n"
          "       ^\n"},
-        {"1, 2-3,4-5,6",
-         head + "13): esperava ',' logo depois do numero, encontrou o fim do arquivo.\n"
-                "  1, 2-3,4-5,6\n"
-                "              ^\n"},
+        {"1, 2-3,4-5, 6",
+         head + "14): esperava ',' logo depois do numero, encontrou o fim do arquivo.\n"
+                "  1, 2-3,4-5, 6\n"
+                "               ^\n"},
         {"1, 2-3,4-5,6,7--\x1A\r\n",
          head + "17): esperava um algarismo logo depois do sinal, encontrou o fim do arquivo.\n"
                 "  1, 2-3,4-5,6,7--?\n"

@@ -328,9 +328,9 @@ std::int64_t line_from(const Cursor& in, std::int64_t at, char* into, std::int64
 // SHOWN_BEFORE bytes before the column where the line is wider than is shown.
 void show_line(const Cursor& in, const Mark& at, Malformed& m) {
     const std::int64_t column = at.offset - at.line_start;
-    const std::int64_t past = SHOWN_WIDTH + 1 - column;  // bytes from the column on that are
-    if (column > SHOWN_BEFORE &&                         // more than is shown
-        (past <= 0 || line_from(in, at.offset, nullptr, past) == past)) {
+    // Bytes from the column on that are more than is shown.
+    const std::int64_t past = std::max<std::int64_t>(SHOWN_WIDTH + 1 - column, 0);
+    if (column > SHOWN_BEFORE && line_from(in, at.offset, nullptr, past) == past) {
         m.shown_from = column - SHOWN_BEFORE;
     }
     m.shown_size = static_cast<std::int32_t>(
@@ -423,7 +423,7 @@ ScanResult scan(Cursor& in, RecordTable table) {
         return {.end = what, .kind = kind};
     // One slot more than the table holds is read, into `number` only, to tell a whole entry
     // too many from text that is no entry at all.
-    const std::int32_t capacity = table.slots > 1 ? table.slots - 1 : 0;
+    const std::int32_t capacity = std::max(table.slots, std::int32_t{1}) - 1;
     // From the first entry that does not match on, nothing is stored: the rest of the input is
     // checked, so that every malformed entry is counted and the first ones told. One loop does
     // both, so that the entry's reading is compiled into it once: see BENCHMARKS.md.
