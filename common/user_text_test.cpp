@@ -24,8 +24,7 @@ TEST(UserText, ShowsEveryCharacterThatCanBeSeenAndNothingThatActs) {
         std::string_view shown;  // as a UTF-8 terminal is given it
     };
     const Case kCases[] = {
-        // Characters of each length; U+10FFFF, the last of all, and U+07C0 start with the last
-        // lead bytes of four and of two.
+        // Characters of each length; U+10FFFF and U+07C0 start with the last lead bytes.
         {"Jo\xC3\xA3o \xC3\x81rea 7\xE2\x88\x92"
          "8 \xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\xDF\x80",
          "Jo\xC3\xA3o \xC3\x81rea 7\xE2\x88\x92"
