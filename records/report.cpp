@@ -9,6 +9,7 @@
 
 #include "common/user_text.hpp"
 #include "records/open_failure.hpp"
+#include "records/sheet.hpp"
 
 namespace {
 
@@ -149,6 +150,15 @@ void write_malformed(std::FILE* out, const char* path, const Malformed& m) {
     report_malformed_headline(out, path, m);
     std::fputc('\n', out);
     write_excerpt(out, m);
+    // A sheet saved as a file is 8 columns a line: the page turns them into entries at once,
+    // where mending them here would take a line at a time. Told only of a line seen whole.
+    const std::string_view line(m.shown.data(), static_cast<std::size_t>(m.shown_size));
+    if (m.shown_from == 0 && m.shown_size < std::ssize(m.shown) && is_sheet_row(line)) {
+        std::fputs(
+            "  Esta linha tem as 8 colunas de uma planilha, salva como CSV ou como texto: a "
+            "pagina " NSUICA_PAGE " converte um arquivo assim em entradas.\n",
+            out);
+    }
 }
 
 // What each kind of file that is not text is, as a user knows it by.

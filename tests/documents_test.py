@@ -14,6 +14,7 @@ TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NUMBER = r"(?:[A-Z]|\d+)"
 PLACES = {"K": NUMBER, "L": NUMBER, "C": NUMBER, "N": NUMBER, "X": r"[0-9A-FX]{4,6}",
           "path": r"\S[^\n]*?", "name": r'[^"\n]+', "target": r'[^"\n]+',
+          "version": r"(?:@PROJECT_VERSION@|VERSION|\d+\.\d+\.\d+)",
           "what": r"(?:[^\n]|\n(?![ \t]*\n)){1,100}?"}  # within a paragraph
 
 

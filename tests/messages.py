@@ -1,6 +1,7 @@
 """Every message the program can print, byte for byte, and the parts of one that documents
 name: in braces where it varies ({K}, {L}, {C}, {N} numbers; {X} a character's code; {path},
-{name}, {target} the user's names; {what} the program's words for the case)."""
+{name}, {target} the user's names; {version} the
+program's; {what} the program's words for the case)."""
 
 MESSAGES = {
     "no_table": "Falta memoria para alocar o vetor de ponteiros/n",
@@ -23,6 +24,8 @@ MESSAGES = {
     "out_of_range": "numero fora do intervalo de -2147483648 a 2147483647.",
     "look_alike": "o caractere U+{X} ({what}, parecido com {what})",
     "invisible_look_alike": "o caractere U+{X} ({what}, invisivel)",
+    "sheet_row": "  Esta linha tem as 8 colunas de uma planilha, salva como CSV ou como texto: a pagina "
+    "nsuica-{version}.html converte um arquivo assim em entradas.\n",
     "more_malformed": "E mais {N} entradas mal formadas, a primeira na linha {L}.\n",
     "one_more_malformed": "E mais uma entrada mal formada, na linha {L}.\n",
     "not_text": "O Arquivo NSuica.in nao e texto: e {what}; salve-o como texto, cada entrada como "

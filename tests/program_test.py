@@ -64,6 +64,19 @@ def entries(n):
     return "".join(f"{k}, 10-25,3-4,12,100-140\n" for k in range(1, n + 1)).encode()
 
 
+# The version of the sources, which names the page's file.
+with open(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                       "CMakeLists.txt"), encoding="utf-8") as cmake:
+    VERSION = re.search(r"project\(nsuica VERSION (\S+)", cmake.read())[1]
+SHEET_ROW = MESSAGES["sheet_row"].format(version=VERSION)
+
+
+def told(k, column, found, line):
+    """The report of entry `k`, malformed at `column` of its line `k`."""
+    return (f"A entrada {k} do arquivo NSuica.in esta mal formada (linha {k}, coluna {column}): "
+            f"esperava {found}.\n  {line}\n{' ' * (column + 1)}^\n")
+
+
 BAD = (2, 3, 5, 6, 7, 8, 10)  # the malformed lines of a file of ten
 
 
@@ -252,6 +265,17 @@ RUNS = {
             f"A entrada {k} do arquivo NSuica.in esta mal formada (linha {k}, coluna 2): esperava "
             "',' logo depois do numero, encontrou um espaco.\n  7 , 1-2,3-4,5,6-7\n   ^\n"
             for k in BAD[:5]) + MESSAGES["more_malformed"].format(N=2, L=8),
+        status=1, pauses=2,
+    ),
+    # A sheet saved with each separator is told of, and a line of 7 cells is not.
+    "a_sheets_rows": Run(
+        file=b"244,607,558,134,379,938,619,486\r\n1;2;3;4;5;6;7;-8\n1\t2\t3\t4\t5\t6\t7\t8\n"
+        b"1;2;3;4;5;6;7\n",
+        out=CORNER + told(1, 8, "'-' logo depois do numero, encontrou ','",
+                          "244,607,558,134,379,938,619,486") + SHEET_ROW
+        + told(2, 2, "',' logo depois do numero, encontrou ';'", "1;2;3;4;5;6;7;-8") + SHEET_ROW
+        + told(3, 2, "',' logo depois do numero, encontrou uma tabulacao", "1 2 3 4 5 6 7 8")
+        + SHEET_ROW + told(4, 2, "',' logo depois do numero, encontrou ';'", "1;2;3;4;5;6;7"),
         status=1, pauses=2,
     ),
     "a_no_break_space": Run(

@@ -1,0 +1,302 @@
+#include "records/sheet.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cinttypes>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/user_text.hpp"
+
+namespace {
+
+constexpr std::int64_t ROW_CELLS = 8;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// A cell is named in a message by this many bytes at most, cut between characters.
+constexpr std::size_t SHOWN_CELL = 24;
+
+constexpr bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Lines one after another, each without its end: "\n", "\r\n" (one end) or a lone "\r".
+struct Lines {
+    std::string_view text;
+    std::size_t at = 0;
+    std::int64_t number = 0;  // of the line last taken, from 1
+    bool broken = false;      // whether the line last taken ended in a line end
+
+    explicit Lines(std::string_view all) : text(all) {
+        if (text.starts_with(kBom)) at = kBom.size();
+    }
+
+    bool next(std::string_view& line) {
+        if (at >= text.size()) return false;
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        line = text.substr(at, end - at);
+        broken = end < text.size();
+        at = end + (text.substr(end).starts_with("\r\n") ? 2 : 1);
+        ++number;
+        return true;
+    }
+};
+
+std::string_view trimmed(std::string_view cell) {
+    const std::size_t first = cell.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return cell.substr(first, cell.find_last_not_of(' ') - first + 1);
+}
+
+// A row's first eight cells, spaces around them left out, and how many cells it has up to
+// its last one that is not empty: empty cells after the eighth are no cells.
+struct Row {
+    std::array<std::string_view, ROW_CELLS> cells{};
+    std::int64_t count = 0;
+};
+
+Row row_of(std::string_view line, char separator) {
+    Row row;
+    std::int64_t total = 0;
+    std::int64_t last_filled = 0;
+    for (std::size_t from = 0; from <= line.size();) {
+        const std::size_t end = std::min(line.find(separator, from), line.size());
+        const std::string_view cell = trimmed(line.substr(from, end - from));
+        if (total < ROW_CELLS) row.cells[static_cast<std::size_t>(total)] = cell;
+        ++total;
+        if (!cell.empty()) last_filled = total;
+        from = end + 1;
+    }
+    // A row of empty cells alone is blank.
+    row.count = last_filled == 0 ? 0 : std::max(last_filled, std::min(total, ROW_CELLS));
+    return row;
+}
+
+// A header's cell is a word: it starts with a letter, of any alphabet.
+bool is_word(std::string_view cell) {
+    if (cell.empty()) return false;
+    const auto c = static_cast<unsigned char>(cell[0]);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+
+// How many digits `text` has from `at`.
+std::size_t digits(std::string_view text, std::size_t at) {
+    std::size_t n = 0;
+    while (at + n < text.size() && is_digit(text[at + n]))
+        ++n;
+    return n;
+}
+
+// Digits grouped by '.' in threes after the first group: 1.267, 12.345.678.
+bool is_grouped(std::string_view unsigned_text) {
+    std::size_t n = digits(unsigned_text, 0);
+    if (n == 0 || n > 3 || n == unsigned_text.size()) return false;
+    while (n < unsigned_text.size()) {
+        if (unsigned_text[n] != '.' || digits(unsigned_text, n + 1) != 3) return false;
+        n += 4;
+    }
+    return true;
+}
+
+// Digits, one '.' or ',', digits: 12,5 or 12.5.
+bool is_fraction(std::string_view unsigned_text) {
+    const std::size_t n = digits(unsigned_text, 0);
+    if (n == 0 || n + 1 >= unsigned_text.size()) return false;
+    const char mark = unsigned_text[n];
+    return (mark == '.' || mark == ',') &&
+           digits(unsigned_text, n + 1) == unsigned_text.size() - n - 1;
+}
+
+// Digits among '/', ':', '-', '.' and spaces, with a '/' or a ':', or two '-' or '.':
+// 03/04/2024, 12:30, 2024-04-03, 03.04.2024.
+bool is_date(std::string_view text) {
+    if (text.find_first_not_of("0123456789/:-. ") != std::string_view::npos) return false;
+    if (digits(text, 0) == 0) return false;
+    if (text.find_first_of("/:") != std::string_view::npos) return true;
+    return std::count(text.begin(), text.end(), '-') >= 2 ||
+           std::count(text.begin(), text.end(), '.') >= 2;
+}
+
+// What a cell, not empty, holds: an integer of the program's range, or why not.
+SheetFault judge_cell(std::string_view cell, std::int32_t& value) {
+    const bool sign = cell[0] == '+' || cell[0] == '-';
+    const std::string_view magnitude = cell.substr(sign ? 1 : 0);
+    if (!magnitude.empty() && digits(magnitude, 0) == magnitude.size()) {
+        // Counted no further than one past the range's ends: never an overflow.
+        constexpr std::int64_t kPastEnds = std::int64_t{INT32_MAX} + 2;
+        std::int64_t n = 0;
+        for (const char c : magnitude)
+            n = std::min(n * 10 + (c - '0'), kPastEnds);
+        const bool negative = cell[0] == '-';
+        if (n > std::int64_t{INT32_MAX} + (negative ? 1 : 0)) return SheetFault::out_of_range;
+        value = static_cast<std::int32_t>(negative ? -n : n);
+        return SheetFault::none;
+    }
+    if (cell[0] == '#') return SheetFault::error;
+    if (is_grouped(magnitude)) return SheetFault::thousands;
+    if (is_fraction(magnitude)) return SheetFault::decimal;
+    if (is_date(cell)) return SheetFault::date;
+    return SheetFault::not_integer;
+}
+
+// The separator of a saved file: that of its first line that holds one. A tab first, since
+// a cell may hold ',' or ';'; then ';', between a Portuguese sheet's columns, whose decimals
+// have ','.
+char separator_of(std::string_view text) {
+    Lines lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
+        for (const char c : {'\t', ';', ','})
+            if (line.find(c) != std::string_view::npos) return c;
+    }
+    return ',';
+}
+
+// Calls `row(cells, header)` for each line that is not blank, until it returns false; the
+// verdict then names that line.
+template <typename Each>
+SheetVerdict each_row(std::string_view text, SheetFrom from, Each row) {
+    SheetVerdict v;
+    v.separator = from == SheetFrom::paste ? '\t' : separator_of(text);
+    Lines lines(text);
+    std::string_view line;
+    bool first = true;
+    while (lines.next(line)) {
+        const Row r = row_of(line, v.separator);
+        if (r.count == 0) continue;
+        const bool header =
+            first && r.count == ROW_CELLS && std::all_of(r.cells.begin(), r.cells.end(), is_word);
+        first = false;
+        v.header = v.header || header;
+        if (!row(r, header)) {
+            v.line = lines.number;
+            return v;
+        }
+    }
+    return v;
+}
+
+std::int64_t offset(std::string_view text, std::string_view part) {
+    return part.data() - text.data();
+}
+
+}  // namespace
+
+SheetVerdict judge_sheet(std::string_view text, SheetFrom from) {
+    SheetFault fault = SheetFault::none;
+    std::int64_t rows = 0;
+    std::int64_t cell = 0;
+    std::string_view cell_text;
+    SheetVerdict v = each_row(text, from, [&](const Row& r, bool header) {
+        if (header) return true;
+        if (r.count != ROW_CELLS) {
+            fault = SheetFault::cells;
+            cell = r.count;
+            return false;
+        }
+        for (std::size_t i = 0; i < r.cells.size(); ++i) {
+            std::int32_t value = 0;
+            cell = static_cast<std::int64_t>(i) + 1;
+            cell_text = r.cells[i];
+            fault = cell_text.empty() ? SheetFault::empty : judge_cell(cell_text, value);
+            if (fault != SheetFault::none) return false;
+        }
+        ++rows;
+        return true;
+    });
+    v.fault = fault;
+    if (fault == SheetFault::none) {
+        v.rows = rows;
+        if (rows == 0) v.fault = SheetFault::no_rows;
+        return v;
+    }
+    v.cell = cell;
+    if (!cell_text.empty() && fault != SheetFault::cells) {
+        v.cell_from = offset(text, cell_text);
+        v.cell_size = std::ssize(cell_text);
+    }
+    return v;
+}
+
+void write_sheet_entries(std::FILE* out, std::string_view text, const SheetVerdict& verdict) {
+    Lines lines(text);
+    std::string_view line;
+    bool first = true;
+    bool header = verdict.header;
+    while (lines.next(line)) {
+        const Row r = row_of(line, verdict.separator);
+        if (header && r.count > 0) {
+            header = false;
+            continue;
+        }
+        if (!first) std::fputc('\n', out);
+        first = false;
+        if (r.count == 0) continue;
+        std::array<std::int32_t, ROW_CELLS> n{};
+        for (std::size_t i = 0; i < n.size(); ++i)
+            judge_cell(r.cells[i], n[i]);
+        std::fprintf(out,
+                     "%" PRId32 ", %" PRId32 "-%" PRId32 ",%" PRId32 "-%" PRId32 ",%" PRId32
+                     ",%" PRId32 "-%" PRId32,
+                     n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
+    }
+    if (!first && lines.broken) std::fputc('\n', out);
+}
+
+namespace {
+
+const char* why(SheetFault fault) {
+    switch (fault) {
+        case SheetFault::thousands:
+            return " nao e um numero inteiro (sem separador de milhar)";
+        case SheetFault::decimal:
+            return " nao e um numero inteiro (tem casas decimais)";
+        case SheetFault::date:
+            return " e uma data ou uma hora, nao um numero inteiro";
+        case SheetFault::error:
+            return " e um erro da planilha, nao um numero";
+        case SheetFault::out_of_range:
+            return " esta fora do intervalo de -2147483648 a 2147483647";
+        case SheetFault::not_integer:
+        case SheetFault::none:
+        case SheetFault::no_rows:
+        case SheetFault::cells:
+        case SheetFault::empty:
+            break;
+    }
+    return " nao e um numero inteiro";
+}
+
+}  // namespace
+
+void report_sheet_fault(std::FILE* out, std::string_view text, const SheetVerdict& verdict) {
+    switch (verdict.fault) {
+        case SheetFault::none:
+            return;
+        case SheetFault::no_rows:
+            std::fputs("nenhuma linha tem os 8 numeros de uma entrada", out);
+            return;
+        case SheetFault::cells:
+            std::fprintf(out, "%" PRId64 " celula%s na linha %" PRId64 "; uma entrada tem 8",
+                         verdict.cell, verdict.cell == 1 ? "" : "s", verdict.line);
+            return;
+        case SheetFault::empty:
+            std::fprintf(out, "linha %" PRId64 ": a celula da coluna %" PRId64 " esta vazia",
+                         verdict.line, verdict.cell);
+            return;
+        default:
+            break;
+    }
+    const std::string_view cell = text.substr(static_cast<std::size_t>(verdict.cell_from),
+                                              static_cast<std::size_t>(verdict.cell_size));
+    const std::size_t shown = whole_characters(cell, SHOWN_CELL);
+    std::fprintf(out, "linha %" PRId64 ": a celula ", verdict.line);
+    write_user_text(out, cell.substr(0, shown));
+    if (shown < cell.size()) std::fputs("...", out);
+    std::fputs(why(verdict.fault), out);
+}
+
+bool is_sheet_row(std::string_view line) {
+    const SheetVerdict v = judge_sheet(line, SheetFrom::file);
+    return v.fault == SheetFault::none && v.rows == 1 && !v.header;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+// A spreadsheet's rows of eight integers, each one entry with no guess: the columns a to h
+// become "a, b-c,d-e,f,g-h". Users keep their entries in a sheet; this takes them from there.
+
+// Where the rows come from: a range copied from the sheet, which every spreadsheet hands over
+// with a tab between cells, or a file that it saved, with one same separator throughout
+// (',', ';' or a tab).
+enum class SheetFrom { paste, file };
+
+// Why the rows are not entries.
+enum class SheetFault {
+    none,
+    no_rows,       // no row of numbers at all
+    cells,         // a row of another count of cells than 8; `cell` is that count
+    empty,         // an empty cell among the eight
+    thousands,     // digits grouped by '.', as 1.267
+    decimal,       // a fraction, as 12,5 or 12.5
+    date,          // a date or a time, as 03/04/2024 or 12:30
+    error,         // a spreadsheet's error, as #N/D
+    out_of_range,  // an integer outside the 32-bit range
+    not_integer,   // anything else
+};
+
+// What a text holds, judged as a sheet's rows.
+struct SheetVerdict {
+    SheetFault fault = SheetFault::none;
+    std::int64_t rows = 0;  // with no fault: the rows that become entries
+    bool header = false;    // the first row is of words, and is left out
+    char separator = '\t';
+    // With a fault: its line (from 1), the cell's place in the row (from 1), and the cell's
+    // text, spaces around it left out, as an offset into the text and a size.
+    std::int64_t line = 0;
+    std::int64_t cell = 0;
+    std::int64_t cell_from = 0;
+    std::int64_t cell_size = 0;
+};
+
+// Judges every line of `text`. Lines end in "\n", "\r\n" or "\r"; a line of no cell but empty
+// ones is blank and is kept as it is. Spaces around a cell and empty cells after the eighth
+// are allowed; a UTF-8 byte-order mark at the start is left out.
+SheetVerdict judge_sheet(std::string_view text, SheetFrom from);
+
+// Writes the entries of a text that `judge_sheet` found to hold no fault: one line a row, in
+// the order of the rows, lines joined by "\n", and a last "\n" where the text ends in one.
+// A blank line stays blank; a header is left out with its line.
+void write_sheet_entries(std::FILE* out, std::string_view text, const SheetVerdict& verdict);
+
+// Why the rows are not entries, naming the line and the cell, with no line break:
+// "linha 5: a celula 1.267 nao e um numero inteiro (sem separador de milhar)".
+void report_sheet_fault(std::FILE* out, std::string_view text, const SheetVerdict& verdict);
+
+// Whether one line of the input is a sheet's 8 columns of integers, saved as a file.
+bool is_sheet_row(std::string_view line);

@@ -1,0 +1,73 @@
+#include "records/sheet.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/temporary_file.hpp"
+
+namespace {
+
+// The entries made of `text`, or why there are none, after "!".
+std::string converted(const std::string& text, SheetFrom from) {
+    std::FILE* out = temporary_file();
+    if (out == nullptr) return "no temporary file";
+    const SheetVerdict v = judge_sheet(text, from);
+    if (v.fault == SheetFault::none) {
+        write_sheet_entries(out, text, v);
+    } else {
+        std::fputc('!', out);
+        report_sheet_fault(out, text, v);
+    }
+    std::string said;
+    std::rewind(out);
+    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out))
+        said += static_cast<char>(c);
+    std::fclose(out);
+    return said;
+}
+
+TEST(Sheet, TakesRowsOfEightIntegersAndNamesTheFirstCellThatIsNot) {
+    const SheetFrom paste = SheetFrom::paste;
+    const SheetFrom file = SheetFrom::file;
+    struct Case {
+        const char* text;
+        SheetFrom from;
+        const char* said;
+    };
+    const Case kCases[] = {
+        {"1\t2\t3\t4\t5\t6\t7\t8\r\n-1\t0\t+5\t007\t2147483647\t-2147483648\t9\t10\r\n", paste,
+         "1, 2-3,4-5,6,7-8\n-1, 0-5,7-2147483647,-2147483648,9-10\n"},
+        {"Item\tA\tB\tC\tD\tE\tF\tG\n 1 \t2\t3\t4\t5\t6\t7\t8\t\t\n\t\n9\t9\t9\t9\t9\t9\t9\t-9",
+         paste, "1, 2-3,4-5,6,7-8\n\n9, 9-9,9-9,9,9--9"},
+        {"Item\tA\tB\tC\tD\tE\tF\tG\n", paste, "!nenhuma linha tem os 8 numeros de uma entrada"},
+        {"1\t2\t3\t4\t5\t6\t7\t2147483648", paste,
+         "!linha 1: a celula 2147483648 esta fora do intervalo de -2147483648 a 2147483647"},
+        {"1\t2\t3\t4\t5\t6\t7\t8\n-2147483649\t2\t3\t4\t5\t6\t7\t8", paste,
+         "!linha 2: a celula -2147483649 esta fora do intervalo de -2147483648 a 2147483647"},
+        {"1\t1.267\t3\t4\t5\t6\t7\t8", paste,
+         "!linha 1: a celula 1.267 nao e um numero inteiro (sem separador de milhar)"},
+        {"1\t2\t12,5\t4\t5\t6\t7\t8", paste,
+         "!linha 1: a celula 12,5 nao e um numero inteiro (tem casas decimais)"},
+        {"1\t2\t3\t03/04/2024\t5\t6\t7\t8", paste,
+         "!linha 1: a celula 03/04/2024 e uma data ou uma hora, nao um numero inteiro"},
+        {"1\t2\t3\t4\t#N/D\t6\t7\t8", paste,
+         "!linha 1: a celula #N/D e um erro da planilha, nao um numero"},
+        {"1\t2\t3\t4\t5\tseis\t7\t8", paste, "!linha 1: a celula seis nao e um numero inteiro"},
+        {"1\t \t3\t4\t5\t6\t7\t8", paste, "!linha 1: a celula da coluna 2 esta vazia"},
+        {"1\t2\t3\t4\t5\t6\t7", paste, "!7 celulas na linha 1; uma entrada tem 8"},
+        {"1\t2\t3\t4\t5\t6\t7\t8\t9", paste, "!9 celulas na linha 1; uma entrada tem 8"},
+        {"7, 10-25,3-4,12,100-140\n", file, "!5 celulas na linha 1; uma entrada tem 8"},
+        {"\xEF\xBB\xBF"
+         "1,2,3,4,5,6,7,8\n",
+         file, "1, 2-3,4-5,6,7-8\n"},
+        {"1;2;3;4;5;6;7;8\n1;2;3;4;5;6;7;12,5\n", file,
+         "!linha 2: a celula 12,5 nao e um numero inteiro (tem casas decimais)"},
+        {"1\t2\t3\t4\t5\t6\t7\t8", file, "1, 2-3,4-5,6,7-8"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(converted(c.text, c.from), c.said) << c.text;
+}
+
+}  // namespace
