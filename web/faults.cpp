@@ -1,5 +1,5 @@
-// The page's second entry point, beside `main`: every fault of the input, for its editor to
-// mark. The page calls it before the program runs on the same file; it writes nothing to
+// The page's entry points beside `main`: every fault of the input, for its editor to mark, and
+// the input taken as a spreadsheet's rows. The page calls it before the program runs on the same file; it writes nothing to
 // standard output, so the program's own output stays the native program's. The link exports
 // it (cmake/web.cmake).
 
@@ -8,15 +8,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "records/records.hpp"
 #include "records/report.hpp"
 #include "records/scanner.hpp"
+#include "records/sheet.hpp"
 
 namespace {
 
 constexpr const char* INPUT_FILE = "NSuica.in";
 constexpr const char* LIST_FILE = "/faltas";
+constexpr const char* SHEET_FILE = "/planilha";
 constexpr std::size_t kReadChunk = std::size_t{32} * 1024;  // as the loader reads
 
 // One line a fault, in file order: its line, a tab, its column (in bytes, both from 1), a tab,
@@ -62,4 +65,37 @@ extern "C" int nsuica_faults() {
     const bool other =
         r.end == ScanEnd::utf16 || r.end == ScanEnd::utf32 || r.end == ScanEnd::not_text;
     return other ? 0 : 1;
+}
+
+// Takes NSuica.in, in the current folder, as a spreadsheet's rows: pasted from it when `pasted`
+// is not 0, else a file that it saved. Writes into /planilha what the page says of it, in one
+// line, and where the rows are entries, the entries after it. Returns 1 when they are, 0 when
+// not, -1 when either file cannot be opened.
+extern "C" int nsuica_sheet(int pasted) {
+    std::FILE* in = std::fopen(INPUT_FILE, "rb");
+    if (in == nullptr) return -1;
+    std::string text;
+    std::array<char, kReadChunk> chunk{};
+    for (std::size_t got = 0; (got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;)
+        text.append(chunk.data(), got);
+    std::fclose(in);
+    std::FILE* out = std::fopen(SHEET_FILE, "wb");
+    if (out == nullptr) return -1;
+    const SheetVerdict v = judge_sheet(text, pasted != 0 ? SheetFrom::paste : SheetFrom::file);
+    if (v.fault != SheetFault::none) {
+        report_sheet_fault(out, text, v);
+        std::fputc('\n', out);
+        std::fclose(out);
+        return 0;
+    }
+    if (v.rows == 1) {
+        std::fputs("1 linha da planilha virou entrada.", out);
+    } else {
+        std::fprintf(out, "%" PRId64 " linhas da planilha viraram entradas.", v.rows);
+    }
+    if (v.header) std::fputs(" A primeira linha, de titulos, ficou de fora.", out);
+    std::fputc('\n', out);
+    write_sheet_entries(out, text, v);
+    std::fclose(out);
+    return 1;
 }

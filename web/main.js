@@ -9,6 +9,7 @@ import { faultMarks } from "./marks.js";
 import { lineAndColumn, placeOf } from "./places.js";
 import { programRunner } from "./program.js";
 import { saving } from "./saving.js";
+import { sheetRows } from "./sheet.js";
 import { textEditor } from "./text_editor.js";
 
 const element = (id) => document.getElementById(id);
@@ -26,15 +27,25 @@ const PAUSE = 300;  // ms after the last keystroke before the text is checked ag
 // would take long to show it. It still runs, read where it lies.
 const EDITABLE = 1024 * 1024;
 
-const program = programRunner(URL.createObjectURL(
-  new Blob([element("programa").textContent], { type: "text/javascript" })), () =>
+const source = URL.createObjectURL(new Blob([element("programa").textContent],
+  { type: "text/javascript" }));
+const program = programRunner(source, () =>
   say("O navegador nao conseguiu rodar o programa. Tente uma versao recente do Firefox, " +
     "Chrome, Edge ou Safari."));
+// A paste is asked of a worker of its own: a check of the text asked meanwhile never drops it.
+let unanswered = null;
+const pastes = programRunner(source, () => unanswered?.(null));
 const view = geometry(area, element("margem"));
 const text = textEditor(area, view, { systemBreak: SYSTEM_BREAK, changed, next });
 const list = faultList(element("erros"), count, { chosen: goToFault, swap });
 const marks = faultMarks(element("marcas"), element("erro-aqui"), area, view);
 const file = saving(element("salvar"), element("baixar"), { bytes: text.bytes, say });
+const rows = sheetRows(area, element("converter"), { text, ask: (pasted) =>
+  new Promise((answered) => {
+    unanswered = answered;
+    pastes.ask({ bytes: new TextEncoder().encode(pasted).buffer, pasted: true },
+      (data) => answered(data.sheet));
+  }) });
 findAndReplace({ panel: element("procura"), sought: element("procurar"),
   replacement: element("substituto"), toggle: element("abrir-procura"),
   close: element("fechar-procura"), replaceAll: element("substituir-todos") }, area, text, say);
@@ -92,6 +103,7 @@ function refuseText(reason) {
   file.closed();
   notice.textContent = reason;
   showFaults(new Uint8Array(0));
+  rows.changed();
   count.textContent = "";
 }
 
@@ -142,6 +154,7 @@ async function openFile(chosen, handle = null) {
     } else {
       openText(opened, handle, chosen.lastModified);
       showFaults(data.faults);
+      rows.checked(data.sheet);
     }
     ran(data);
   });
@@ -167,6 +180,7 @@ function check(bytes) {
   program.ask({ bytes, list: true }, (data) => {
     show(data);
     showFaults(data.faults);
+    rows.checked(data.sheet);
     say(note + verdict(data.status, "o texto", "no texto"));
     note = "";
   });
@@ -178,6 +192,7 @@ function check(bytes) {
 function changed(now, said, edit) {
   if (said) note = said;
   marks.moved(edit);
+  rows.changed();
   file.edited();
   output.removeAttribute("data-status");
   program.outdated();
@@ -214,6 +229,19 @@ function swap({ swap: { from, to } }) {
   text.edit(parts.join(to), parts.length === 2 ? "1 caractere trocado. "
     : `${parts.length - 1} caracteres trocados. `);
 }
+
+// A new text, empty, to be written or pasted into, and saved as NSuica.in.
+element("novo").addEventListener("click", () => {
+  if (!file.mayDrop()) return;
+  ++choice;
+  document.body.classList.add("aberto");
+  program.restart();
+  refuseText("");
+  openText({ text: "", bom: false, lineBreak: SYSTEM_BREAK, mixed: false }, null, null);
+  area.focus();
+  note = "Novo arquivo NSuica.in, vazio. ";
+  check(text.bytes());
+});
 
 // Where the browser has the picker, a file opened with it keeps its handle, to be saved back.
 element("abrir").addEventListener("click", async () => {

@@ -6,8 +6,12 @@
 //   all: the worker then asks for the file's bytes, and runs on them where they are.
 // - The editor's text comes as `bytes` with `list`: the program's second entry point first lists
 //   every fault of it (`faults`, its lines as nsuica_faults writes them), and says whether it is
-//   text that an editor can show (`text`).
-onmessage = ({ data: { id, file, bytes, asked, list } }) => {
+//   text that an editor can show (`text`), and then whether it is a sheet saved as a file
+//   (`sheet`, below).
+// - A paste comes as `bytes` with `pasted`: `sheet` says whether it is a range of a sheet.
+//   `sheet` is what the program's third entry point says: `converted`, and `told`, its words in
+//   one line, followed by the entries where there are.
+onmessage = ({ data: { id, file, bytes, asked, list, pasted } }) => {
   if (!bytes && !asked && !readable(file)) {
     postMessage({ id, unreadable: true });
     return;
@@ -15,6 +19,7 @@ onmessage = ({ data: { id, file, bytes, asked, list } }) => {
   const printed = [];
   let faults = null;
   let text = true;
+  let sheet = null;
   const program = {
     preRun: [({ FS, ENV }) => {
       FS.init(() => null, (byte) => printed.push(byte), (byte) => printed.push(byte));
@@ -41,12 +46,17 @@ onmessage = ({ data: { id, file, bytes, asked, list } }) => {
     // After the program's start-up and before its main: the list reads the file that the
     // program then reads.
     onRuntimeInitialized: () => {
-      if (!list) return;
-      text = program._nsuica_faults() === 1;
-      faults = program.FS.readFile("/faltas");
+      if (list) {
+        text = program._nsuica_faults() === 1;
+        faults = program.FS.readFile("/faltas");
+      }
+      if ((list && text) || pasted) {
+        const converted = program._nsuica_sheet(pasted ? 1 : 0) === 1;
+        sheet = { converted, told: program.FS.readFile("/planilha") };
+      }
     },
-    onExit: (status) => postMessage({ id, output: new Uint8Array(printed), status, faults, text },
-      faults ? [faults.buffer] : []),
+    onExit: (status) => postMessage({ id, output: new Uint8Array(printed), status, faults, text,
+      sheet }, [faults?.buffer, sheet?.told.buffer].filter(Boolean)),
     onAbort: () => postMessage({ id, failed: true }),
   };
   nsuica(program);

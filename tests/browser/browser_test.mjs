@@ -340,6 +340,46 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     expect(moved > 5 && moved < 15, `${name}, a mark moved with its character`, moved);
     await expectShown(browser, printed(Buffer.from(marked.replace("5,6\n", "5,60\n"))), `${name}, checked`);
     expect(await marks([1000, 0]) === "", `${name}, marks right after the check`, await marks([1000, 0]));
+    // A sheet saved as a file, converted by its button; a sheet's range pasted into a new text
+    // as one step, and one refused with the program's words.
+    const situation = () => browser.evaluate(() => document.getElementById("situacao").textContent);
+    const entries = "7, 10-25,3-4,12,100-140\n8, 9-4,2--3,0,5-6\n";
+    writeFileSync(join(folder, "planilha.csv"), "7;10;25;3;4;12;100;140\r\n8;9;4;2;-3;0;5;6\r\n");
+    await browser.choose(join(folder, "planilha.csv"));
+    const until = async (code) => {
+      for (const deadline = Date.now() + 30000; !await browser.evaluate(code) && Date.now() < deadline;)
+        await new Promise((done) => setTimeout(done, 50));
+    };
+    const holds = (value) => `() => document.getElementById("texto").value === ${JSON.stringify(value)}`;
+    await until(() => !document.getElementById("converter").hidden);
+    await axeFinds("with the conversion offered");
+    await browser.click("#converter");
+    await expectShown(browser, printed(Buffer.from(entries.replaceAll("\n", "\r\n"))), `${name}, a CSV converted`);
+    expect(await text() === entries, `${name}, a CSV's entries`, await text());
+    if (name !== "webkit") {  // its driver sends no Ctrl+C or Ctrl+V to the page
+      const paste = async (cells) => {
+        await browser.evaluate(`() => (window.copied = ${JSON.stringify(cells)})`);
+        await browser.press("Control+c");
+        await browser.press("Control+v");
+      };
+      await browser.evaluate(() => document.addEventListener("copy", (event) => {
+        event.clipboardData.setData("text/plain", window.copied);
+        event.preventDefault();
+      }));
+      await browser.click("#novo");
+      await paste("Item\tA\tB\tC\tD\tE\tF\tG\r\n7\t10\t25\t3\t4\t12\t100\t140\r\n8\t9\t4\t2\t-3\t0\t5\t6\r\n");
+      await until(holds(entries));
+      await expectShown(browser, printed(Buffer.from(entries)), `${name}, a sheet's range pasted`);
+      const converted = await situation();
+      await browser.press("Control+z");
+      expect(/^2 linhas .* de titulos/.test(converted) && await text() === "",
+        `${name}, a range converted, and undone by one Ctrl+Z`, converted);
+      await paste("1\t1.267\t3\t4\t5\t6\t7\t8");
+      await until(holds("1\t1.267\t3\t4\t5\t6\t7\t8"));
+      await expectShown(browser, printed(Buffer.from("1\t1.267\t3\t4\t5\t6\t7\t8")), `${name}, a range refused`);
+      expect((await situation()).includes("linha 1: a celula 1.267 nao e um numero inteiro"),
+        `${name}, a refused range pasted as it came, said why`, await situation());
+    }
     const requests = (await browser.requests()).filter((url) => url !== pageUrl && !url.startsWith("blob:"));
     expect(requests.length === 0, `${name} makes no request`, requests.join(" "));
   } finally {

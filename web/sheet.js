@@ -1,0 +1,62 @@
+// A spreadsheet's rows in the text: a range pasted from the sheet, or a whole text that is a
+// sheet saved as a file. The program says whether the rows are entries, makes them and says
+// why not (its third entry point, asked in the worker); the page only asks, and puts what it
+// is given in the text as one edit, which one Ctrl+Z takes back.
+
+// What the program told of a sheet: its words, in one line, then the entries where it made
+// them.
+export function readSheet({ converted, told }) {
+  const all = new TextDecoder().decode(told);
+  const end = all.indexOf("\n");
+  return { converted, words: all.slice(0, end), entries: all.slice(end + 1) };
+}
+
+// `area` is the text's textarea and `text` its editor (./text_editor.js); `button` converts a
+// text that is a sheet's rows. `ask(pasted)` asks the program of a paste, and resolves to what
+// it told (null where it could not answer).
+export function sheetRows(area, button, { text, ask }) {
+  let made = null;  // the entries of the text as last checked, and the words on them
+  let pastes = Promise.resolve();  // one after another, so that none is lost
+
+  // Every spreadsheet hands over its cells with a tab between them: any other text pastes as
+  // the browser pastes it.
+  area.addEventListener("paste", (event) => {
+    const pasted = event.clipboardData?.getData("text/plain") ?? "";
+    if (!pasted.includes("\t")) return;
+    event.preventDefault();
+    const before = text.value();
+    const [start, end] = [area.selectionStart, area.selectionEnd];
+    pastes = pastes.then(() => ask(pasted)).then((sheet) => {
+      const read = sheet && readSheet(sheet);
+      const now = text.value();
+      // Typed over since: the paste goes where the caret is now.
+      const [from, to] = now === before ? [start, end] : [area.selectionStart, area.selectionEnd];
+      const put = read?.converted ? read.entries : pasted.replace(/\r\n?/g, "\n");
+      const note = !read ? "" : read.converted ? `${read.words} `
+        : `A colagem entrou como veio, sem converter: ${read.words}. `;
+      area.focus();
+      text.edit(now.slice(0, from) + put + now.slice(to), note);
+    });
+  });
+
+  // What a check of the text told of it as a sheet: the button shows where it is one.
+  function checked(sheet) {
+    const read = sheet?.converted ? readSheet(sheet) : null;
+    made = read;
+    button.hidden = read === null;
+  }
+
+  // The text changed: what was checked no longer holds.
+  function changed() {
+    made = null;
+    button.hidden = true;
+  }
+
+  button.addEventListener("click", () => {
+    if (made === null) return;
+    area.focus();
+    text.edit(made.entries, `${made.words} `);
+  });
+
+  return { checked, changed };
+}
