@@ -7,7 +7,8 @@
 // of 1 MiB, every entry malformed, is opened, beside that of a bare textarea given its text,
 // and the longest frame while its text is scrolled, beside that of a bare textarea; the same for a file of 1 MiB with a fault on each of its lines, and its list scrolled, and
 // Substituir todos in it. Last, in 733 entries with ';' for ',', from the click on the swap to
-// the result, five times, each undone by Ctrl+Z.
+// the result, five times, each undone by Ctrl+Z; the same for the conversion of 733 lines of a
+// sheet saved as a file.
 //
 // Usage: node bench/page_bench.mjs PAGE NATIVE_PROGRAM   (after `npm ci` in tests/browser)
 import { spawnSync } from "node:child_process";
@@ -257,6 +258,35 @@ for (let i = 0; i < 5; ++i) {
 swaps.sort((a, b) => a - b);
 console.log(`733 entries with ';' for ',': from the click on the swap to the result, median ` +
   `${swaps[2].toFixed(1)} ms, slowest ${swaps[4].toFixed(1)} ms over 5 swaps`);
+
+// A sheet saved as a file, 733 lines of 8 columns: from the click on the conversion to the
+// result, five times, each undone by Ctrl+Z.
+const sheet = join(folder, "planilha", "NSuica.in");
+mkdirSync(join(folder, "planilha"));
+writeFileSync(sheet, malformed(733, (k) => `${k};10;25;3;4;12;100;140\n`));
+await tab.evaluate(() => { document.getElementById("saida").removeAttribute("data-status"); });
+await (await tab.$("#arquivo")).uploadFile(sheet);
+await tab.waitForFunction(() => window.listed(733), { timeout: 60000 });
+const conversions = [];
+for (let i = 0; i < 5; ++i) {
+  await tab.waitForFunction(() => !document.getElementById("converter").hidden, { timeout: 60000 });
+  conversions.push(await tab.evaluate(async () => {
+    const start = performance.now();
+    document.getElementById("converter").click();
+    await new Promise((done) => {
+      const wait = () => (window.listed(0) ? done() : requestAnimationFrame(wait));
+      wait();
+    });
+    return performance.now() - start;
+  }));
+  await tab.keyboard.down("Control");
+  await tab.keyboard.press("z");
+  await tab.keyboard.up("Control");
+  await tab.waitForFunction(() => window.listed(733), { timeout: 60000 });
+}
+conversions.sort((a, b) => a - b);
+console.log(`733 lines of a sheet saved with ';': from the click on the conversion to the result, ` +
+  `median ${conversions[2].toFixed(1)} ms, slowest ${conversions[4].toFixed(1)} ms over 5`);
 console.log(`page: ${readFileSync(page).length} bytes`);
 await browser.close();
 rmSync(folder, { recursive: true });

@@ -5,9 +5,20 @@
 // put in, and when. The caller says when, so that nothing here reads a clock.
 
 export const TYPING = 1000;  // ms: keystrokes one after the other, closer than this, undone together
+// Characters that the steps may hold, what they took out and what they put in, 32 MiB of
+// them: a tab that ran out of memory would lose the text itself. Past it, the oldest go first.
+export const HELD = 16 * 1024 * 1024;
 
-export function createHistory(text) {
-  return { text, done: [], undone: [] };
+export function createHistory(text, held = HELD) {
+  return { text, done: [], undone: [], held };
+}
+
+// The oldest steps let go of, until what the steps hold is within the bound; the last step
+// done stays, whatever it holds, so that it can always be undone.
+function bound(history) {
+  const size = (change) => change.removed.length + change.inserted.length;
+  let total = [...history.done, ...history.undone].reduce((sum, change) => sum + size(change), 0);
+  while (total > history.held && history.done.length > 1) total -= size(history.done.shift());
 }
 
 // What changed from `before` to `after`: the one stretch between what they share at either end.
@@ -32,6 +43,7 @@ export function typed(history, text, now) {
   history.undone = [];
   const last = history.done.at(-1);
   if (!last || now - last.time >= TYPING || !join(last, change)) history.done.push(change);
+  bound(history);
   return replacement;
 }
 
@@ -59,6 +71,7 @@ export function edited(history, text) {
   const change = changeOf(history.text, text, -Infinity);
   history.done.push(change);
   history.undone = [];
+  bound(history);
   return apply(history, change.at, change.removed.length, change.inserted);
 }
 

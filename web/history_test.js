@@ -50,3 +50,13 @@ test("a change is the one stretch between what the texts share at either end", (
     assert.deepEqual(changeOf(before, after, 5), { at, removed, inserted, time: 5 }, before);
   }
 });
+
+test("past its bound, the oldest steps go first, and the last one done always stays", () => {
+  const history = createHistory("", 10);
+  edited(history, "aaaa");
+  typed(history, "aaaab", 0);
+  edited(history, "cccccc");  // 11 characters alone
+  assert.deepEqual(all(undo, structuredClone(history)), ["aaaab"]);
+  typed(history, "ccccccd", 5000);
+  assert.deepEqual(all(undo, history), ["cccccc"]);
+});

@@ -1,6 +1,8 @@
 // The page: the chosen file in, the program's output and status out, and the file's text in an
 // editor where the faults that the program finds are marked, to be mended and saved. This
 // module wires the parts together, each given the elements and the callbacks that it needs.
+import { choosing } from "./choosing.js";
+import { draftKeeping } from "./draft_store.js";
 import { BREAK_NAMES, textOf } from "./file_text.js";
 import { faultList, nextFault, readFaults } from "./fault_list.js";
 import { findAndReplace } from "./search.js";
@@ -39,7 +41,10 @@ const view = geometry(area, element("margem"));
 const text = textEditor(area, view, { systemBreak: SYSTEM_BREAK, changed, next });
 const list = faultList(element("erros"), count, { chosen: goToFault, swap });
 const marks = faultMarks(element("marcas"), element("erro-aqui"), area, view);
-const file = saving(element("salvar"), element("baixar"), { bytes: text.bytes, say });
+const file = saving(element("salvar"), element("baixar"), { bytes: text.bytes, say,
+  clean: () => drafts.saved() });
+const drafts = draftKeeping({ list: element("rascunhos"), fileOffer: element("rascunho-do-arquivo"),
+  told: element("sem-rascunho") }, { value: text.value, recover });
 const rows = sheetRows(area, element("converter"), { text, ask: (pasted) =>
   new Promise((answered) => {
     unanswered = answered;
@@ -88,10 +93,12 @@ function verdict(status, what, within) {
   return `O programa parou: o que ele diz, no fim da pagina, explica o que ha de errado ${within}.`;
 }
 
-// Puts an opened file's text in the editor, ready for edits, and saved back into `handle`.
-function openText(opened, handle, written) {
+// Puts an opened file's text in the editor, ready for edits, and saved back into `handle`;
+// `about` is what its draft says of the file, where it is not a draft already.
+function openText(opened, handle, written, about) {
   text.open(opened);
   file.opened(handle, written);
+  if (about) drafts.opened({ ...about, lineBreak: opened.lineBreak, bom: opened.bom, handle }, opened.text);
   notice.textContent = opened.mixed ? "As linhas deste arquivo terminam de modos diferentes. " +
     `Ao salvar, todas terminam como a maioria delas: ${BREAK_NAMES[opened.lineBreak]}.` : "";
 }
@@ -101,6 +108,7 @@ function refuseText(reason) {
   clearTimeout(pause);
   text.close();
   file.closed();
+  drafts.closed();
   notice.textContent = reason;
   showFaults(new Uint8Array(0));
   rows.changed();
@@ -152,7 +160,9 @@ async function openFile(chosen, handle = null) {
     } else if (!data.text) {
       refuseText("O programa diz que este arquivo nao e texto: a pagina nao o mostra para editar.");
     } else {
-      openText(opened, handle, chosen.lastModified);
+      openText(opened, handle, chosen.lastModified,
+        { name: chosen.name, size: chosen.size, modified: chosen.lastModified });
+      drafts.chosen(chosen);
       showFaults(data.faults);
       rows.checked(data.sheet);
     }
@@ -193,6 +203,7 @@ function changed(now, said, edit) {
   if (said) note = said;
   marks.moved(edit);
   rows.changed();
+  drafts.edited();
   file.edited();
   output.removeAttribute("data-status");
   program.outdated();
@@ -230,59 +241,35 @@ function swap({ swap: { from, to } }) {
     : `${parts.length - 1} caracteres trocados. `);
 }
 
-// A new text, empty, to be written or pasted into, and saved as NSuica.in.
-element("novo").addEventListener("click", () => {
-  if (!file.mayDrop()) return;
+// A text that was not just read from a file, in the editor, checked at once: `said` tells of it.
+function startText(opened, handle, written, about, said) {
   ++choice;
   document.body.classList.add("aberto");
   program.restart();
   refuseText("");
-  openText({ text: "", bom: false, lineBreak: SYSTEM_BREAK, mixed: false }, null, null);
+  openText(opened, handle, written, about);
   area.focus();
-  note = "Novo arquivo NSuica.in, vazio. ";
+  note = said;
   check(text.bytes());
+}
+
+// A new text, empty, to be written or pasted into, and saved as NSuica.in.
+element("novo").addEventListener("click", () => {
+  if (!file.mayDrop()) return;
+  startText({ text: "", bom: false, lineBreak: SYSTEM_BREAK, mixed: false }, null, null,
+    { name: "NSuica.in", size: 0, modified: null }, "Novo arquivo NSuica.in, vazio. ");
 });
 
-// Where the browser has the picker, a file opened with it keeps its handle, to be saved back.
-element("abrir").addEventListener("click", async () => {
-  if (typeof showOpenFilePicker !== "function") {
-    chooser.click();
-    return;
-  }
-  let handle;
-  try {
-    [handle] = await showOpenFilePicker();
-  } catch {
-    return;  // the dialog was closed
-  }
-  handle.getFile().then((opened) => openFile(opened, handle),
-    () => say("O navegador nao conseguiu ler este arquivo."));
-});
+// A draft in the editor, unsaved, saved back into its file where the browser kept its handle.
+function recover(draft) {
+  if (!file.mayDrop()) return false;
+  startText({ text: draft.text, bom: draft.bom, lineBreak: draft.lineBreak, mixed: false },
+    draft.handle ?? null, draft.modified ?? null, null,
+    `O texto de ${draft.name} foi recuperado; ele continua sem salvar. `);
+  drafts.adopt(draft);
+  file.edited();
+  return true;
+}
 
-// The choice is let go once taken, so that the same file, changed since, can be chosen again.
-chooser.addEventListener("change", () => {
-  if (chooser.files.length > 0) openFile(chooser.files[0]);
-  chooser.value = "";
-});
-document.addEventListener("dragover", (event) => {
-  event.preventDefault();
-  document.body.classList.add("soltar");
-});
-document.addEventListener("dragleave", () => document.body.classList.remove("soltar"));
-document.addEventListener("drop", (event) => {
-  event.preventDefault();
-  document.body.classList.remove("soltar");
-  const dropped = event.dataTransfer.files[0];
-  if (!dropped) return;
-  // The handle, where the browser gives one, is asked for during the drop, or never.
-  const item = [...event.dataTransfer.items].find((each) => each.kind === "file");
-  const handle = item?.getAsFileSystemHandle?.();
-  if (!handle) {
-    openFile(dropped);
-    return;
-  }
-  handle.then((found) => openFile(dropped, found?.kind === "file" ? found : null),
-    () => openFile(dropped));
-});
-
+choosing(element("abrir"), chooser, openFile, say);
 view.countLines();

@@ -11,8 +11,9 @@ const WRITE_FAULTS = {
   QuotaExceededError: "nao ha espaco no disco",
 };
 
-// `bytes()` is the text as the file to save; `say` tells the user where it went.
-export function saving(saveButton, downloadButton, { bytes, say }) {
+// `bytes()` is the text as the file to save; `say` tells the user where it went; `clean()` is
+// called once it is saved with no edit made meanwhile.
+export function saving(saveButton, downloadButton, { bytes, say, clean }) {
   let unsaved = false;
   let edits = 0;  // counted, so that an edit made while a save is on stays unsaved
   // The file that the text is saved into, where the browser gives one, and when it was last
@@ -122,6 +123,7 @@ export function saving(saveButton, downloadButton, { bytes, say }) {
   function saved(made) {
     unsaved = edits !== made;
     downloadButton.hidden = true;
+    if (!unsaved) clean();
   }
 
   saveButton.addEventListener("click", () => {
