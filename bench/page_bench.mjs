@@ -5,10 +5,12 @@
 // in a file of 733 malformed entries, how long from the end of the pause after an edit to the
 // marks, and the longest hold while 20 characters are typed; and the longest hold while a file
 // of 1 MiB, every entry malformed, is opened, beside that of a bare textarea given its text,
-// and the longest frame while its text is scrolled, beside that of a bare textarea; the same for a file of 1 MiB with a fault on each of its lines, and its list scrolled, and
-// Substituir todos in it. Last, in 733 entries with ';' for ',', from the click on the swap to
-// the result, five times, each undone by Ctrl+Z; the same for the conversion of 733 lines of a
-// sheet saved as a file.
+// and the longest frame while its text is scrolled, beside that of a bare textarea; in 1 MiB of
+// whole entries, the longest hold in the 2 s after a keystroke, in which the text is checked
+// and its draft written, beside a bare textarea's keystroke; the same for a file of 1 MiB with
+// a fault on each of its lines, and its list scrolled, and Substituir todos in it. Last, in
+// 733 entries with ';' for ',', from the click on the swap to the result, five times, each
+// undone by Ctrl+Z; the same for the conversion of 733 lines of a sheet saved as a file.
 //
 // Usage: node bench/page_bench.mjs PAGE NATIVE_PROGRAM   (after `npm ci` in tests/browser)
 import { spawnSync } from "node:child_process";
@@ -189,6 +191,33 @@ const scrolled = await tab.evaluate(async () => {
 });
 console.log(`its text scrolled, 120 frames: the longest ${scrolled[0].toFixed(1)} ms, with ` +
   `${scrolled[2]} marks in view at the end; a bare textarea, ${scrolled[1].toFixed(1)} ms`);
+
+// 1 MiB of whole entries, too many for the table (one fault): a keystroke, and the 2 s after,
+// in which the text is checked and its draft written. The longest hold, in the page and in a
+// bare textarea given the same text.
+const whole = join(folder, "inteiro", "NSuica.in");
+mkdirSync(join(folder, "inteiro"));
+const valid = (k) => `${k}, 10-25,3-4,12,100-140\n`;
+let wholeEntries = 0;
+for (let size = 0; size + valid(wholeEntries + 1).length < 1024 * 1024; size += valid(++wholeEntries).length);
+writeFileSync(whole, malformed(wholeEntries, valid));
+await tab.evaluate(() => { document.getElementById("saida").removeAttribute("data-status"); });
+await (await tab.$("#arquivo")).uploadFile(whole);
+await tab.waitForFunction(() => window.listed(1), { timeout: 60000 });
+const keystroke = async (selector) => {
+  await tab.focus(selector);
+  const holding = tab.evaluate(() => ((end) => window.held(() => performance.now() > end))(
+    performance.now() + 2000));
+  await tab.keyboard.press("Enter");
+  return holding;
+};
+const drafted = await keystroke("#texto");
+await tab.evaluate((text) => Object.assign(document.body.appendChild(
+  document.createElement("textarea")), { id: "nua", value: text }), readFileSync(whole, "utf8"));
+console.log(`${wholeEntries} whole entries, a keystroke and the 2 s after, its check and its ` +
+  `draft: main thread held at most ${drafted.toFixed(1)} ms; a bare textarea's keystroke, ` +
+  `${(await keystroke("#nua")).toFixed(1)} ms`);
+await tab.evaluate(() => document.getElementById("nua").remove());
 
 // 1 MiB of nothing but faults, one a line: the list is made whole up to 25,000 items, then as
 // its end is scrolled near. The holds: from the choice to those items, in the 10 s after, and

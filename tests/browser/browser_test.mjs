@@ -136,6 +136,7 @@ async function viaPuppeteer(options, served = false) {
     url = `http://127.0.0.1:${server.address().port}/`;
     await tab.evaluateOnNewDocument(PICKERS);
   }
+  tab.on("dialog", (dialog) => dialog.type() === "beforeunload" && dialog.accept());
   await tab.goto(url);
   const file = async (name, bytes = null) => Buffer.from(await tab.evaluate((...a) =>
     privateFile(...a), name, bytes && [...bytes]));
@@ -147,7 +148,7 @@ async function viaPuppeteer(options, served = false) {
     saved: served ? written : saved, file,
     requests: async () => requests.filter((r) => r !== url), close: () => (server?.close(),
       browser.close()),
-    choose: async (file) => (await tab.$("#arquivo")).uploadFile(file),
+    choose: async (file) => (await tab.$("#arquivo")).uploadFile(file), reload: () => tab.reload(),
     click: (selector) => tab.click(selector), type: (selector, text) => tab.type(selector, text),
     press: async (keys) => {
       for (const key of keys.split("+")) await tab.keyboard.down(key);
@@ -182,6 +183,7 @@ async function viaWebDriver() {
   return { evaluate, saved, axe: () => call("POST", `${session}/execute/async`, { args: [],
       script: `${axe.source}; (${AXE})().then(arguments[arguments.length - 1])` }),
     choose: async (file) => call("POST", `${await element("#arquivo")}/value`, { text: file }),
+    reload: () => call("POST", `${session}/refresh`, {}),
     click: async (selector) => call("POST", `${await element(selector)}/click`, {}),
     type: async (selector, text) => call("POST", `${await element(selector)}/value`, { text }),
     press: (combination) => ((all) => call("POST", `${session}/actions`, { actions: [{ type: "key",
@@ -380,11 +382,60 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
       expect((await situation()).includes("linha 1: a celula 1.267 nao e um numero inteiro"),
         `${name}, a refused range pasted as it came, said why`, await situation());
     }
-    const requests = (await browser.requests()).filter((url) => url !== pageUrl && !url.startsWith("blob:"));
+    // A text typed and not saved is offered back after a reload, as it was.
+    await browser.click("#novo");
+    await browser.type("#texto", "1, 2");
+    await new Promise((done) => setTimeout(done, 2000));
+    await browser.reload();
+    await until(() => document.readyState === "complete" && !document.getElementById("rascunhos").hidden);
+    await axeFinds("with a draft offered");
+    await browser.click("#rascunhos .recuperar");
+    await until(holds("1, 2"));
+    expect(await text() === "1, 2", `${name}, a draft recovered after a reload`);
+    const requests = (await browser.requests()).filter((url) => url !== pageUrl && !url.startsWith("blob:") && !url.startsWith("data:"));
     expect(requests.length === 0, `${name} makes no request`, requests.join(" "));
   } finally {
     await browser.close();
   }
+}
+
+// Drafts through a crash: the browser killed and started again on its profile. A recovered
+// draft stays until it is discarded, and is gone for good then; with storage refused, the page
+// says so and checks the text as ever.
+for (const name of ["chromium", "firefox"].filter((each) => !chosen.length || chosen.includes(each))) {
+  const profile = join(folder, `perfil-${name}`);
+  const launch = async (refused = false) => {
+    const browser = await puppeteer.launch({ headless: true, userDataDir: profile, ...(name === "firefox" ?
+      { browser: "firefox", executablePath: "/usr/bin/firefox-esr" } : { executablePath: "/usr/bin/chromium",
+        args: ["--no-sandbox", "--disable-component-update"] }) });
+    const tab = await browser.newPage();
+    if (refused) await tab.evaluateOnNewDocument(() => (IDBFactory.prototype.open = () => { throw new Error(); }));
+    await tab.goto(pageUrl);
+    return { browser, tab, shown: (selector) => tab.waitForSelector(selector, { visible: true, timeout: 30000 })
+      .then(() => true, () => false), text: () => tab.evaluate(() => document.getElementById("texto").value) };
+  };
+  let run = await launch();
+  await run.tab.click("#novo");
+  await run.tab.type("#texto", "7, 10-25,3-4");
+  await new Promise((done) => setTimeout(done, 2500));
+  for (const what of ["recovered", "kept until discarded"]) {
+    run.browser.process().kill("SIGKILL");
+    run = await launch();
+    await run.shown("#rascunhos .recuperar");
+    await run.tab.click(what === "recovered" ? "#rascunhos .recuperar" : "#rascunhos .descartar");
+    expect(await run.text() === (what === "recovered" ? "7, 10-25,3-4" : ""), `${name}, a draft ${what} after a crash`);
+  }
+  await run.tab.reload();
+  await new Promise((done) => setTimeout(done, 1000));
+  const discarded = await run.tab.evaluate(() => document.getElementById("rascunhos").hidden);
+  await run.browser.close();
+  run = await launch(true);
+  await run.tab.click("#novo");
+  await run.tab.type("#texto", "7 ,");
+  await run.tab.waitForFunction(() => document.querySelector("#erros li"), { timeout: 30000 });
+  expect(discarded && (await run.tab.evaluate(() => document.getElementById("sem-rascunho").textContent))
+    .includes("nao guarda rascunhos"), `${name}, a discarded draft gone, and storage refused said`);
+  await run.browser.close();
 }
 rmSync(folder, { recursive: true });
 process.exitCode = failures ? 1 : 0;
