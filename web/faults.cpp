@@ -1,7 +1,7 @@
 // The page's entry points beside `main`: every fault of the input, for its editor to mark, and
-// the input taken as a spreadsheet's rows. The page calls it before the program runs on the same file; it writes nothing to
-// standard output, so the program's own output stays the native program's. The link exports
-// it (cmake/web.cmake).
+// the input taken as a spreadsheet's rows. The page calls them before the program runs on the
+// same file; they write nothing to standard output, so the program's own output stays the
+// native program's. The link exports them (cmake/web.cmake).
 
 #include <array>
 #include <cinttypes>
