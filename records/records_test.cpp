@@ -473,7 +473,9 @@ TEST(Report, NamesTheEntryLineColumnWhatWasExpectedAndWhatWasFound) {
          "1\0\0\0"s,
          "O Arquivo NSuica.in esta em UTF-32; salve-o como texto ASCII ou UTF-8.\n"},
         {"PK\x03\x04\x14\0\6\0"s,
-         not_text + "uma planilha ou um documento (xlsx, docx, ods, odt ou zip)" + save},
+         not_text + "uma planilha ou um documento (xlsx, docx, ods, odt ou zip)" + save +
+             "  Se for uma planilha xlsx ou ods, a pagina " NSUICA_PAGE
+             " le as 8 colunas da primeira folha e as converte em entradas.\n"},
         {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0"s,
          not_text + "uma planilha ou um documento do Office antigo (xls ou doc)" + save},
         {"%PDF-1.7\n", not_text + "um documento PDF" + save},

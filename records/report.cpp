@@ -216,6 +216,13 @@ void report_scan_failure(std::FILE* out, const char* path, const ScanResult& r) 
                          "O Arquivo %s nao e texto: e %s; salve-o como texto, cada entrada como "
                          "7, 10-25,3-4,12,100-140 (com virgulas, nao ';').\n",
                          path, what_it_is(r.kind));
+            // The page reads a workbook's own cells, where a text saved from it holds them as
+            // shown (a date for a pair, 1.267 for 1267).
+            if (r.kind == NotText::zip) {
+                std::fputs("  Se for uma planilha xlsx ou ods, a pagina " NSUICA_PAGE
+                           " le as 8 colunas da primeira folha e as converte em entradas.\n",
+                           out);
+            }
             return;
         case ScanEnd::unreadable:
             std::fprintf(out, "O Arquivo %s nao pode ser aberto.\n", path);

@@ -30,6 +30,8 @@ MESSAGES = {
     "one_more_malformed": "E mais uma entrada mal formada, na linha {L}.\n",
     "not_text": "O Arquivo NSuica.in nao e texto: e {what}; salve-o como texto, cada entrada como "
     "7, 10-25,3-4,12,100-140 (com virgulas, nao ';').\n",
+    "workbook": "  Se for uma planilha xlsx ou ods, a pagina nsuica-{version}.html le as 8 colunas da "
+    "primeira folha e as converte em entradas.\n",
     "too_many": "O Arquivo NSuica.in tem mais de 733 entradas.\n",
     "utf16": "O Arquivo NSuica.in esta em UTF-16; salve-o como texto ASCII ou UTF-8.\n",
     "utf32": "O Arquivo NSuica.in esta em UTF-32; salve-o como texto ASCII ou UTF-8.\n",

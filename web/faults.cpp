@@ -70,7 +70,7 @@ extern "C" int nsuica_faults() {
 // Takes NSuica.in, in the current folder, as a spreadsheet's rows: pasted from it when `pasted`
 // is not 0, else a file that it saved. Writes into /planilha what the page says of it, in one
 // line, and where the rows are entries, the entries after it. Returns 1 when they are, 0 when
-// not, -1 when either file cannot be opened.
+// not, 2 when no row holds numbers at all, -1 when either file cannot be opened.
 extern "C" int nsuica_sheet(int pasted) {
     std::FILE* in = std::fopen(INPUT_FILE, "rb");
     if (in == nullptr) return -1;
@@ -86,7 +86,7 @@ extern "C" int nsuica_sheet(int pasted) {
         report_sheet_fault(out, text, v);
         std::fputc('\n', out);
         std::fclose(out);
-        return 0;
+        return v.fault == SheetFault::no_rows ? 2 : 0;
     }
     if (v.rows == 1) {
         std::fputs("1 linha da planilha virou entrada.", out);

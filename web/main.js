@@ -11,7 +11,8 @@ import { faultMarks } from "./marks.js";
 import { lineAndColumn, placeOf } from "./places.js";
 import { programRunner } from "./program.js";
 import { saving } from "./saving.js";
-import { sheetRows } from "./sheet.js";
+import { sheetAsker, sheetRows } from "./sheet.js";
+import { WorkbookRefused, workbookEntries } from "./workbook.js";
 import { textEditor } from "./text_editor.js";
 
 const element = (id) => document.getElementById(id);
@@ -34,9 +35,6 @@ const source = URL.createObjectURL(new Blob([element("programa").textContent],
 const program = programRunner(source, () =>
   say("O navegador nao conseguiu rodar o programa. Tente uma versao recente do Firefox, " +
     "Chrome, Edge ou Safari."));
-// A paste is asked of a worker of its own: a check of the text asked meanwhile never drops it.
-let unanswered = null;
-const pastes = programRunner(source, () => unanswered?.(null));
 const view = geometry(area, element("margem"));
 const text = textEditor(area, view, { systemBreak: SYSTEM_BREAK, changed, next });
 const list = faultList(element("erros"), count, { chosen: goToFault, swap });
@@ -45,12 +43,8 @@ const file = saving(element("salvar"), element("baixar"), { bytes: text.bytes, s
   clean: () => drafts.saved() });
 const drafts = draftKeeping({ list: element("rascunhos"), fileOffer: element("rascunho-do-arquivo"),
   told: element("sem-rascunho") }, { value: text.value, recover });
-const rows = sheetRows(area, element("converter"), { text, ask: (pasted) =>
-  new Promise((answered) => {
-    unanswered = answered;
-    pastes.ask({ bytes: new TextEncoder().encode(pasted).buffer, pasted: true },
-      (data) => answered(data.sheet));
-  }) });
+const askSheet = sheetAsker(source);
+const rows = sheetRows(area, element("converter"), { text, ask: askSheet });
 findAndReplace({ panel: element("procura"), sought: element("procurar"),
   replacement: element("substituto"), toggle: element("abrir-procura"),
   close: element("fechar-procura"), replaceAll: element("substituir-todos") }, area, text, say);
@@ -98,7 +92,10 @@ function verdict(status, what, within) {
 function openText(opened, handle, written, about) {
   text.open(opened);
   file.opened(handle, written);
-  if (about) drafts.opened({ ...about, lineBreak: opened.lineBreak, bom: opened.bom, handle }, opened.text);
+  if (about) {
+    drafts.opened({ ...about, lineBreak: opened.lineBreak, bom: opened.bom, handle },
+      about.clean ?? opened.text);
+  }
   notice.textContent = opened.mixed ? "As linhas deste arquivo terminam de modos diferentes. " +
     `Ao salvar, todas terminam como a maioria delas: ${BREAK_NAMES[opened.lineBreak]}.` : "";
 }
@@ -124,6 +121,10 @@ async function openFile(chosen, handle = null) {
   output.removeAttribute("data-status");
   say(`Lendo o arquivo ${chosen.name}...`);
   refuseText("");
+  if (/\.(xlsx|ods)$/i.test(chosen.name)) {
+    openWorkbook(chosen, mine);
+    return;
+  }
   const what = `o arquivo ${chosen.name}`;
   const within = `no arquivo ${chosen.name}`;
   const elsewhere = chosen.name === "NSuica.in" ? "" : " No computador, o programa procura " +
@@ -168,6 +169,27 @@ async function openFile(chosen, handle = null) {
     }
     ran(data);
   });
+}
+
+// A spreadsheet's first sheet, made entries in a new text, unsaved; the sheet itself is never
+// written to. Where a cell stops it, nothing is converted, and the page says which and why.
+async function openWorkbook(chosen, mine) {
+  let got;
+  try {
+    got = await workbookEntries(new Uint8Array(await chosen.arrayBuffer()), DOMParser, askSheet);
+  } catch (error) {
+    got = { words: error instanceof WorkbookRefused ? error.message : "o navegador nao o leu" };
+  }
+  if (mine !== choice) return;
+  const from = got.sheet ? `da folha ${got.sheet} de ${chosen.name}` : `de ${chosen.name}`;
+  if (!got.converted) {
+    say(`Nada foi convertido ${from}: ${got.words}.`);
+    return;
+  }
+  startText({ text: got.entries, bom: false, lineBreak: SYSTEM_BREAK, mixed: false }, null, null,
+    { name: "NSuica.in", size: 0, modified: null, clean: "" }, `Lido ${from}: ${got.words} `);
+  drafts.edited();
+  file.edited();
 }
 
 // A file that opens in no editor runs where it lies, as the console program reads it. WebKit's

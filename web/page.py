@@ -23,11 +23,12 @@ def bundle(esbuild, folder):
     """The page's modules as one script. esbuild names each module by its path from the folder
     it runs in, and reads the settings of a tsconfig.json that it finds above its sources: it
     runs in the project's folder and is given its settings, so that the page is the same bytes
-    wherever the project lies."""
+    wherever the project lies. Its whitespace is left out, and its names kept: the page, the
+    program inline in it, stays within 200 KiB."""
     top = os.path.dirname(os.path.abspath(folder))
     run = subprocess.run(
         [esbuild, "web/main.js", "--bundle", "--format=iife", "--legal-comments=none",
-         "--tsconfig=web/tsconfig.json", "--log-level=warning",
+         "--tsconfig=web/tsconfig.json", "--log-level=warning", "--minify-whitespace",
          "--banner:js=\"use strict\";"],
         cwd=top, capture_output=True, text=True, encoding="utf-8")
     if run.returncode != 0:

@@ -2,18 +2,33 @@
 // sheet saved as a file. The program says whether the rows are entries, makes them and says
 // why not (its third entry point, asked in the worker); the page only asks, and puts what it
 // is given in the text as one edit, which one Ctrl+Z takes back.
+import { programRunner } from "./program.js";
 
 // What the program told of a sheet: its words, in one line, then the entries where it made
 // them.
-export function readSheet({ converted, told }) {
+export function readSheet({ converted, empty, told }) {
   const all = new TextDecoder().decode(told);
   const end = all.indexOf("\n");
-  return { converted, words: all.slice(0, end), entries: all.slice(end + 1) };
+  return { converted, empty, words: all.slice(0, end), entries: all.slice(end + 1) };
+}
+
+// Rows parted by tabs are asked of a worker of the program's own, one question after another:
+// a check of the text asked meanwhile never drops one. `source` is the worker's script. The
+// asker resolves to what the program told (as readSheet reads it), or to null where it could
+// not answer.
+export function sheetAsker(source) {
+  let unanswered = null;
+  const worker = programRunner(source, () => unanswered?.(null));
+  let asked = Promise.resolve();
+  return (rows) => (asked = asked.then(() => new Promise((answered) => {
+    unanswered = answered;
+    worker.ask({ bytes: new TextEncoder().encode(rows).buffer, pasted: true },
+      (data) => answered(readSheet(data.sheet)));
+  })));
 }
 
 // `area` is the text's textarea and `text` its editor (./text_editor.js); `button` converts a
-// text that is a sheet's rows. `ask(pasted)` asks the program of a paste, and resolves to what
-// it told (null where it could not answer).
+// text that is a sheet's rows. `ask(pasted)` is a sheetAsker.
 export function sheetRows(area, button, { text, ask }) {
   let made = null;  // the entries of the text as last checked, and the words on them
   let pastes = Promise.resolve();  // one after another, so that none is lost
@@ -26,8 +41,7 @@ export function sheetRows(area, button, { text, ask }) {
     event.preventDefault();
     const before = text.value();
     const [start, end] = [area.selectionStart, area.selectionEnd];
-    pastes = pastes.then(() => ask(pasted)).then((sheet) => {
-      const read = sheet && readSheet(sheet);
+    pastes = pastes.then(() => ask(pasted)).then((read) => {
       const now = text.value();
       // Typed over since: the paste goes where the caret is now.
       const [from, to] = now === before ? [start, end] : [area.selectionStart, area.selectionEnd];

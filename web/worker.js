@@ -9,8 +9,8 @@
 //   text that an editor can show (`text`), and then whether it is a sheet saved as a file
 //   (`sheet`, below).
 // - A paste comes as `bytes` with `pasted`: `sheet` says whether it is a range of a sheet.
-//   `sheet` is what the program's third entry point says: `converted`, and `told`, its words in
-//   one line, followed by the entries where there are.
+//   `sheet` is what the program's third entry point says: `converted`, or `empty` where no row
+//   holds numbers, and `told`, its words in one line, followed by the entries where there are.
 onmessage = ({ data: { id, file, bytes, asked, list, pasted } }) => {
   if (!bytes && !asked && !readable(file)) {
     postMessage({ id, unreadable: true });
@@ -51,8 +51,8 @@ onmessage = ({ data: { id, file, bytes, asked, list, pasted } }) => {
         faults = program.FS.readFile("/faltas");
       }
       if ((list && text) || pasted) {
-        const converted = program._nsuica_sheet(pasted ? 1 : 0) === 1;
-        sheet = { converted, told: program.FS.readFile("/planilha") };
+        const said = program._nsuica_sheet(pasted ? 1 : 0);
+        sheet = { converted: said === 1, empty: said === 2, told: program.FS.readFile("/planilha") };
       }
     },
     onExit: (status) => postMessage({ id, output: new Uint8Array(printed), status, faults, text,

@@ -1,0 +1,44 @@
+// What the workbook readers need of an XML document, by local names alone: a workbook's parts
+// name their elements with a prefix or without, and in more than one namespace.
+
+// Every element named `name` below `node` (none below null), in document order.
+export function below(node, name) {
+  return node ? [...node.getElementsByTagNameNS("*", name)] : [];
+}
+
+// The children of `node` named `name`.
+export function childrenOf(node, name) {
+  return node ? [...node.childNodes].filter((child) => child.nodeType === 1 &&
+    child.localName === name) : [];
+}
+
+// The value of the attribute of `node` named `name`, in the namespace `space` or in any, or
+// null.
+export function attribute(node, name, space = null) {
+  for (const each of node?.attributes ?? []) {
+    if (each.localName === name && (space === null || each.namespaceURI === space)) return each.value;
+  }
+  return null;
+}
+
+export function xmlText(node) {
+  return node.textContent;
+}
+
+// The column, from 1, of a cell's reference: C5 is in 3, AA1 in 27.
+export function columnOf(reference) {
+  let column = 0;
+  for (const letter of /^[A-Z]*/i.exec(reference)[0].toUpperCase()) {
+    column = column * 26 + letter.charCodeAt(0) - 64;
+  }
+  return column;
+}
+
+// A cell's reference, as the spreadsheet shows it.
+export function referenceOf(column, row) {
+  let letters = "";
+  for (let n = column; n > 0; n = Math.floor((n - 1) / 26)) {
+    letters = String.fromCharCode(65 + ((n - 1) % 26)) + letters;
+  }
+  return `${letters}${row}`;
+}
