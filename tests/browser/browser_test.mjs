@@ -12,7 +12,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import { tmpdir } from "node:os";
 import { createServer } from "node:http";
 import { join, resolve } from "node:path";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
 const [page, native, ...chosen] = process.argv.slice(2);
@@ -382,6 +382,20 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
       expect((await situation()).includes("linha 1: a celula 1.267 nao e um numero inteiro"),
         `${name}, a refused range pasted as it came, said why`, await situation());
     }
+    // A workbook chosen: its first sheet's entries, by each cell's own type, in a new text; one
+    // with a date, refused with its cell.
+    const book = (name) => fileURLToPath(new URL(`../../web/sheets/${name}`, import.meta.url));
+    for (const chosenBook of ["entradas.xlsx", "entradas.ods"]) {
+      await browser.choose(book(chosenBook));
+      await until(`() => document.getElementById("situacao").textContent.startsWith("Lido da folha ` +
+        `Entradas de ${chosenBook}: 3 linhas")`);
+      expect(await text() === "7, 10-25,3-4,12,1267-140\n8, 9-4,2--3,0,5-6\n\n\n9, 9-9,9-9,9,9-9",
+        `${name}, ${chosenBook} read`, await situation());
+    }
+    await browser.choose(book("faltas.ods"));
+    await until(() => document.getElementById("situacao").textContent.startsWith("Nada"));
+    expect((await situation()).includes("a celula A2 e uma data (03/04/2024)") && await text() === "",
+      `${name}, a workbook with a date refused`, await situation());
     // A text typed and not saved is offered back after a reload, as it was.
     await browser.click("#novo");
     await browser.type("#texto", "1, 2");
