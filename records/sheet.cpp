@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <string_view>
 
 #include "common/user_text.hpp"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr std::int64_t ROW_CELLS = 8;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// An integer's magnitude is counted up to this, past either end of the program's range.
+constexpr std::int64_t kPastEnds = std::int64_t{INT32_MAX} + 2;
 // A cell is named in a message by this many bytes at most, cut between characters.
 constexpr std::size_t SHOWN_CELL = 24;
 
@@ -122,14 +125,13 @@ SheetFault judge_cell(std::string_view cell, std::int32_t& value) {
     const bool sign = cell[0] == '+' || cell[0] == '-';
     const std::string_view magnitude = cell.substr(sign ? 1 : 0);
     if (!magnitude.empty() && digits(magnitude, 0) == magnitude.size()) {
-        // Counted no further than one past the range's ends: never an overflow.
-        constexpr std::int64_t kPastEnds = std::int64_t{INT32_MAX} + 2;
-        std::int64_t n = 0;
-        for (const char c : magnitude)
-            n = std::min(n * 10 + (c - '0'), kPastEnds);
-        const bool negative = cell[0] == '-';
-        if (n > std::int64_t{INT32_MAX} + (negative ? 1 : 0)) return SheetFault::out_of_range;
-        value = static_cast<std::int32_t>(negative ? -n : n);
+        // Counted no further than past the range's ends: never an overflow.
+        const std::int64_t n = std::accumulate(
+            magnitude.begin(), magnitude.end(), std::int64_t{0},
+            [](std::int64_t sum, char c) { return std::min(sum * 10 + (c - '0'), kPastEnds); });
+        const std::int64_t signed_n = cell[0] == '-' ? -n : n;
+        if (signed_n < INT32_MIN || signed_n > INT32_MAX) return SheetFault::out_of_range;
+        value = static_cast<std::int32_t>(signed_n);
         return SheetFault::none;
     }
     if (cell[0] == '#') return SheetFault::error;
