@@ -204,19 +204,38 @@ writeFileSync(whole, malformed(wholeEntries, valid));
 await tab.evaluate(() => { document.getElementById("saida").removeAttribute("data-status"); });
 await (await tab.$("#arquivo")).uploadFile(whole);
 await tab.waitForFunction(() => window.listed(1), { timeout: 60000 });
+// The longest holds after a keystroke in `selector`: until the text is checked (in the page),
+// and from then to 2 s after the keystroke, when the draft has been written; and when it was.
 const keystroke = async (selector) => {
   await tab.focus(selector);
-  const holding = tab.evaluate(() => ((end) => window.held(() => performance.now() > end))(
-    performance.now() + 2000));
+  const holding = tab.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    window.drafted = null;
+    IDBObjectStore.prototype.put = function (...args) {
+      window.drafted ??= performance.now();
+      return put.apply(this, args);
+    };
+    const start = performance.now();
+    const bare = document.activeElement.id !== "texto";
+    // The check is over once the output, gone at the keystroke, is back.
+    let gone = false;
+    const checked = () => (gone ||= !document.getElementById("saida").dataset.status) &&
+      window.listed(1);
+    return window.held(() => bare || checked()).then(async (checking) => [checking,
+      await window.held(() => performance.now() > start + 2000),
+      window.drafted === null ? null : window.drafted - start]);
+  });
   await tab.keyboard.press("Enter");
   return holding;
 };
-const drafted = await keystroke("#texto");
+const [checking, drafting, drafted] = await keystroke("#texto");
 await tab.evaluate((text) => Object.assign(document.body.appendChild(
   document.createElement("textarea")), { id: "nua", value: text }), readFileSync(whole, "utf8"));
-console.log(`${wholeEntries} whole entries, a keystroke and the 2 s after, its check and its ` +
-  `draft: main thread held at most ${drafted.toFixed(1)} ms; a bare textarea's keystroke, ` +
-  `${(await keystroke("#nua")).toFixed(1)} ms`);
+const [, bareHeld] = await keystroke("#nua");
+console.log(`${wholeEntries} whole entries, a keystroke: main thread held at most ` +
+  `${checking.toFixed(1)} ms until its check, then ${drafting.toFixed(1)} ms to 2 s after it, ` +
+  `its draft written ${drafted === null ? "NOT" : `at ${drafted.toFixed(0)} ms`}; a bare ` +
+  `textarea's keystroke, ${bareHeld.toFixed(1)} ms in 2 s`);
 await tab.evaluate(() => document.getElementById("nua").remove());
 
 // 1 MiB of nothing but faults, one a line: the list is made whole up to 25,000 items, then as
