@@ -10,7 +10,8 @@
 // and its draft written, beside a bare textarea's keystroke; the same for a file of 1 MiB with
 // a fault on each of its lines, and its list scrolled, and Substituir todos in it. Last, in
 // 733 entries with ';' for ',', from the click on the swap to the result, five times, each
-// undone by Ctrl+Z; the same for the conversion of 733 lines of a sheet saved as a file.
+// undone by Ctrl+Z; the same for the conversion of 733 lines of a sheet saved as a file; and
+// from choosing a workbook of 733 rows, xlsx or ods, to its entries checked.
 //
 // Usage: node bench/page_bench.mjs PAGE NATIVE_PROGRAM   (after `npm ci` in tests/browser)
 import { spawnSync } from "node:child_process";
@@ -335,6 +336,54 @@ for (let i = 0; i < 5; ++i) {
 conversions.sort((a, b) => a - b);
 console.log(`733 lines of a sheet saved with ';': from the click on the conversion to the result, ` +
   `median ${conversions[2].toFixed(1)} ms, slowest ${conversions[4].toFixed(1)} ms over 5`);
+
+// A workbook of 733 rows of 8 numbers under a header, as xlsx and as ods, made by LibreOffice
+// Calc (Debian's libreoffice-calc-nogui) from a flat file: from the choice to its entries in the
+// text and their check, five times each.
+const books = join(folder, "planilhas");
+mkdirSync(books);
+const cell = (value) => typeof value === "number" ?
+  `<table:table-cell office:value-type="float" office:value="${value}"/>` :
+  `<table:table-cell office:value-type="string"><text:p>${value}</text:p></table:table-cell>`;
+const sheetRows = [["Item", "A", "B", "C", "D", "E", "F", "G"],
+  ...Array.from({ length: 733 }, (_, i) => [i + 1, 10 + i, 25 + i, 3 * i, 4 * i, 12, 100 + i, 140 + i])];
+writeFileSync(join(books, "planilha.fods"), '<?xml version="1.0" encoding="UTF-8"?>\n' +
+  '<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" ' +
+  'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" ' +
+  'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2" ' +
+  'office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:body>' +
+  '<office:spreadsheet><table:table table:name="Entradas">' + sheetRows.map((row) =>
+    `<table:table-row>${row.map(cell).join("")}</table:table-row>`).join("\n") +
+  "</table:table></office:spreadsheet></office:body></office:document>\n");
+for (const format of ["xlsx", "ods"]) {
+  const made = spawnSync("soffice", ["--headless", "--convert-to", format, "planilha.fods"], { cwd: books });
+  if (made.status !== 0) {
+    console.log(`a workbook of 733 rows: skipped, LibreOffice (soffice) did not make the ${format}`);
+    continue;
+  }
+  const readings = [];
+  for (let i = 0; i < 5; ++i) {
+    await tab.evaluate(() => {
+      const run = (window.bench = {});
+      document.getElementById("arquivo").addEventListener("change", () => {
+        run.start = performance.now();
+        const output = document.getElementById("saida");
+        new MutationObserver((_, observer) => {
+          if (!output.dataset.status || !document.getElementById("texto").value.startsWith("1, 11-26")) return;
+          run.end = performance.now();
+          observer.disconnect();
+        }).observe(document.body, { attributes: true, childList: true, subtree: true });
+      }, { once: true });
+    });
+    await (await tab.$("#arquivo")).uploadFile(join(books, `planilha.${format}`));
+    await tab.waitForFunction(() => window.bench.end !== undefined, { timeout: 60000 });
+    readings.push(await tab.evaluate(() => window.bench.end - window.bench.start));
+    await tab.click("#novo");
+  }
+  readings.sort((a, b) => a - b);
+  console.log(`a workbook of 733 rows, ${format}: from the choice to its entries checked, median ` +
+    `${readings[2].toFixed(1)} ms, slowest ${readings[4].toFixed(1)} ms over 5`);
+}
 console.log(`page: ${readFileSync(page).length} bytes`);
 await browser.close();
 rmSync(folder, { recursive: true });

@@ -65,7 +65,8 @@ Row row_of(std::string_view line, char separator) {
     for (std::size_t from = 0; from <= line.size();) {
         const std::size_t end = std::min(line.find(separator, from), line.size());
         const std::string_view cell = trimmed(line.substr(from, end - from));
-        if (total < ROW_CELLS) row.cells[static_cast<std::size_t>(total)] = cell;
+        // A cell past the eighth is counted, not kept.
+        if (total < ROW_CELLS) row.cells.at(static_cast<std::size_t>(total)) = cell;
         ++total;
         if (!cell.empty()) last_filled = total;
         from = end + 1;
@@ -101,13 +102,14 @@ bool is_grouped(std::string_view unsigned_text) {
     return true;
 }
 
-// Digits, one '.' or ',', digits: 12,5 or 12.5.
+// Digits, one '.' or ',', and digits or none: 12,5, 12.5 or 12. `unsigned_text` is not all
+// digits.
 bool is_fraction(std::string_view unsigned_text) {
     const std::size_t n = digits(unsigned_text, 0);
-    if (n == 0 || n + 1 >= unsigned_text.size()) return false;
+    if (n == 0) return false;
     const char mark = unsigned_text[n];
     return (mark == '.' || mark == ',') &&
-           digits(unsigned_text, n + 1) == unsigned_text.size() - n - 1;
+           n + 1 + digits(unsigned_text, n + 1) == unsigned_text.size();
 }
 
 // Digits among '/', ':', '-', '.' and spaces, with a '/' or a ':', or two '-' or '.':
@@ -235,8 +237,11 @@ void write_sheet_entries(std::FILE* out, std::string_view text, const SheetVerdi
         first = false;
         if (r.count == 0) continue;
         std::array<std::int32_t, ROW_CELLS> n{};
-        for (std::size_t i = 0; i < n.size(); ++i)
-            judge_cell(r.cells[i], n[i]);
+        std::transform(r.cells.begin(), r.cells.end(), n.begin(), [](std::string_view cell) {
+            std::int32_t value = 0;
+            judge_cell(cell, value);
+            return value;
+        });
         std::fprintf(out,
                      "%" PRId32 ", %" PRId32 "-%" PRId32 ",%" PRId32 "-%" PRId32 ",%" PRId32
                      ",%" PRId32 "-%" PRId32,
@@ -299,6 +304,6 @@ void report_sheet_fault(std::FILE* out, std::string_view text, const SheetVerdic
 }
 
 bool is_sheet_row(std::string_view line) {
-    const SheetVerdict v = judge_sheet(line, SheetFrom::file);
-    return v.fault == SheetFault::none && v.rows == 1 && !v.header;
+    // One row taken: a line of words alone is a header, and leaves none.
+    return judge_sheet(line, SheetFrom::file).rows == 1;
 }
