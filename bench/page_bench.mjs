@@ -205,38 +205,46 @@ writeFileSync(whole, malformed(wholeEntries, valid));
 await tab.evaluate(() => { document.getElementById("saida").removeAttribute("data-status"); });
 await (await tab.$("#arquivo")).uploadFile(whole);
 await tab.waitForFunction(() => window.listed(1), { timeout: 60000 });
-// The longest holds after a keystroke in `selector`: until the text is checked (in the page),
-// and from then to 2 s after the keystroke, when the draft has been written; and when it was.
+// After a keystroke in `selector`: the longest hold in the 2 s after it (a timer set to 5 ms
+// notes when it fires), and the hold in which the draft was written, when it was.
 const keystroke = async (selector) => {
   await tab.focus(selector);
   const holding = tab.evaluate(() => {
     const put = IDBObjectStore.prototype.put;
-    window.drafted = null;
+    let drafted = null;
     IDBObjectStore.prototype.put = function (...args) {
-      window.drafted ??= performance.now();
+      drafted ??= performance.now();
       return put.apply(this, args);
     };
     const start = performance.now();
-    const bare = document.activeElement.id !== "texto";
-    // The check is over once the output, gone at the keystroke, is back.
-    let gone = false;
-    const checked = () => (gone ||= !document.getElementById("saida").dataset.status) &&
-      window.listed(1);
-    return window.held(() => bare || checked()).then(async (checking) => [checking,
-      await window.held(() => performance.now() > start + 2000),
-      window.drafted === null ? null : window.drafted - start]);
+    const fired = [start];
+    return new Promise((done) => {
+      const tick = () => {
+        fired.push(performance.now());
+        if (fired.at(-1) < start + 2000) {
+          setTimeout(tick, 5);
+          return;
+        }
+        IDBObjectStore.prototype.put = put;
+        const gaps = fired.slice(1).map((at, i) => [fired[i], at]);
+        const longest = Math.max(...gaps.map(([from, to]) => to - from));
+        const draft = gaps.find(([from, to]) => from <= drafted && drafted <= to);
+        done([longest, draft ? draft[1] - draft[0] : null, drafted === null ? null : drafted - start]);
+      };
+      setTimeout(tick, 5);
+    });
   });
   await tab.keyboard.press("Enter");
   return holding;
 };
-const [checking, drafting, drafted] = await keystroke("#texto");
+const [typedHeld, draftHeld, drafted] = await keystroke("#texto");
 await tab.evaluate((text) => Object.assign(document.body.appendChild(
   document.createElement("textarea")), { id: "nua", value: text }), readFileSync(whole, "utf8"));
-const [, bareHeld] = await keystroke("#nua");
+const [bareHeld] = await keystroke("#nua");
 console.log(`${wholeEntries} whole entries, a keystroke: main thread held at most ` +
-  `${checking.toFixed(1)} ms until its check, then ${drafting.toFixed(1)} ms to 2 s after it, ` +
-  `its draft written ${drafted === null ? "NOT" : `at ${drafted.toFixed(0)} ms`}; a bare ` +
-  `textarea's keystroke, ${bareHeld.toFixed(1)} ms in 2 s`);
+  `${typedHeld.toFixed(1)} ms in the 2 s after it, its check included; its draft written ` +
+  (drafted === null ? "NOT" : `at ${drafted.toFixed(0)} ms, in a hold of ${draftHeld.toFixed(1)} ms`) +
+  `; a bare textarea's keystroke, ${bareHeld.toFixed(1)} ms in 2 s`);
 await tab.evaluate(() => document.getElementById("nua").remove());
 
 // 1 MiB of nothing but faults, one a line: the list is made whole up to 25,000 items, then as
@@ -369,7 +377,7 @@ for (const format of ["xlsx", "ods"]) {
         run.start = performance.now();
         const output = document.getElementById("saida");
         new MutationObserver((_, observer) => {
-          if (!output.dataset.status || !document.getElementById("texto").value.startsWith("1, 11-26")) return;
+          if (!output.dataset.status || !document.getElementById("texto").value.startsWith("1, 10-25,0-0,12,100-140")) return;
           run.end = performance.now();
           observer.disconnect();
         }).observe(document.body, { attributes: true, childList: true, subtree: true });
