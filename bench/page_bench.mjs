@@ -296,23 +296,31 @@ writeFileSync(swapped, malformed(733, (k) => `${k}; 10-25,3-4,12,100-140\n`));
 await tab.evaluate(() => { document.getElementById("saida").removeAttribute("data-status"); });
 await (await tab.$("#arquivo")).uploadFile(swapped);
 await tab.waitForFunction(() => window.listed(733), { timeout: 60000 });
-const swaps = [];
-for (let i = 0; i < 5; ++i) {
-  swaps.push(await tab.evaluate(async () => {
-    const start = performance.now();
-    document.querySelector("#erros .trocar").click();
-    await new Promise((done) => {
-      const wait = () => (window.listed(0) ? done() : requestAnimationFrame(wait));
-      wait();
-    });
-    return performance.now() - start;
-  }));
-  await tab.keyboard.down("Control");
-  await tab.keyboard.press("z");
-  await tab.keyboard.up("Control");
-  await tab.waitForFunction(() => window.listed(733), { timeout: 60000 });
+// From a click on `selector` to the result, with no fault listed, five times, each undone by
+// Ctrl+Z: sorted.
+async function clicked(selector) {
+  const times = [];
+  for (let i = 0; i < 5; ++i) {
+    await tab.waitForFunction((button) => document.querySelector(button)?.hidden === false,
+      { timeout: 60000 },
+      selector);
+    times.push(await tab.evaluate(async (button) => {
+      const start = performance.now();
+      document.querySelector(button).click();
+      await new Promise((done) => {
+        const wait = () => (window.listed(0) ? done() : requestAnimationFrame(wait));
+        wait();
+      });
+      return performance.now() - start;
+    }, selector));
+    await tab.keyboard.down("Control");
+    await tab.keyboard.press("z");
+    await tab.keyboard.up("Control");
+    await tab.waitForFunction(() => window.listed(733), { timeout: 60000 });
+  }
+  return times.sort((a, b) => a - b);
 }
-swaps.sort((a, b) => a - b);
+const swaps = await clicked("#erros .trocar");
 console.log(`733 entries with ';' for ',': from the click on the swap to the result, median ` +
   `${swaps[2].toFixed(1)} ms, slowest ${swaps[4].toFixed(1)} ms over 5 swaps`);
 
@@ -324,24 +332,7 @@ writeFileSync(sheet, malformed(733, (k) => `${k};10;25;3;4;12;100;140\n`));
 await tab.evaluate(() => { document.getElementById("saida").removeAttribute("data-status"); });
 await (await tab.$("#arquivo")).uploadFile(sheet);
 await tab.waitForFunction(() => window.listed(733), { timeout: 60000 });
-const conversions = [];
-for (let i = 0; i < 5; ++i) {
-  await tab.waitForFunction(() => !document.getElementById("converter").hidden, { timeout: 60000 });
-  conversions.push(await tab.evaluate(async () => {
-    const start = performance.now();
-    document.getElementById("converter").click();
-    await new Promise((done) => {
-      const wait = () => (window.listed(0) ? done() : requestAnimationFrame(wait));
-      wait();
-    });
-    return performance.now() - start;
-  }));
-  await tab.keyboard.down("Control");
-  await tab.keyboard.press("z");
-  await tab.keyboard.up("Control");
-  await tab.waitForFunction(() => window.listed(733), { timeout: 60000 });
-}
-conversions.sort((a, b) => a - b);
+const conversions = await clicked("#converter");
 console.log(`733 lines of a sheet saved with ';': from the click on the conversion to the result, ` +
   `median ${conversions[2].toFixed(1)} ms, slowest ${conversions[4].toFixed(1)} ms over 5`);
 

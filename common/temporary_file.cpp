@@ -9,8 +9,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <string>
 #endif
+
+#include <string>
 
 std::FILE* temporary_file() {
 #ifdef _WIN32
@@ -33,4 +34,12 @@ std::FILE* temporary_file() {
     if (file == nullptr) close(descriptor);
     return file;
 #endif
+}
+
+std::string contents(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+        text += static_cast<char>(c);
+    return text;
 }

@@ -43,10 +43,7 @@ std::string explained(int error, const char* name = "NSuica.in") {
     std::FILE* out = temporary_file();
     if (out == nullptr) return "no temporary file";
     explain_open_failure(out, name, error);
-    std::string said;
-    std::rewind(out);
-    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out))
-        said += static_cast<char>(c);
+    std::string said = contents(out);
     std::fclose(out);
     return said;
 }

@@ -64,14 +64,6 @@ std::FILE* file_holding(const std::string& text) {
     return file;
 }
 
-std::string contents(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
-        text += static_cast<char>(c);
-    return text;
-}
-
 // Slot 0 and every slot past the first `entries` are as they were.
 void expect_untouched_past(const Table& t, std::int32_t entries, const std::string& why) {
     EXPECT_TRUE(t.untouched(0)) << why;

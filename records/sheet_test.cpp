@@ -20,10 +20,7 @@ std::string converted(const std::string& text, SheetFrom from) {
         std::fputc('!', out);
         report_sheet_fault(out, text, v);
     }
-    std::string said;
-    std::rewind(out);
-    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out))
-        said += static_cast<char>(c);
+    std::string said = contents(out);
     std::fclose(out);
     return said;
 }
