@@ -132,7 +132,7 @@ async function openFile(chosen, handle = null) {
   const ran = (data) => {
     show(data);
     const told = notice.textContent ? ` ${notice.textContent}` : "";
-    say(verdict(data.status, what, within) + told + elsewhere);
+    say(verdict(data.status, what, within) + told + rows.offered() + elsewhere);
   };
   if (chosen.size > EDITABLE) {
     refuseText("Este arquivo tem mais de 1 MiB: o programa o le, mas ele nao aparece no texto " +
@@ -213,7 +213,7 @@ function check(bytes) {
     show(data);
     showFaults(data.faults);
     rows.checked(data.sheet);
-    say(note + verdict(data.status, "o texto", "no texto"));
+    say(note + verdict(data.status, "o texto", "no texto") + rows.offered());
     note = "";
   });
 }

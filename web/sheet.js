@@ -66,11 +66,17 @@ export function sheetRows(area, button, { text, ask }) {
     button.hidden = true;
   }
 
+  // What the page says of the button, where it is shown: a screen reader hears it there.
+  function offered() {
+    return made === null ? "" : " Todas as linhas sao as 8 colunas de uma planilha: o botao " +
+      "\"Converter as 8 colunas em entradas\" faz delas entradas.";
+  }
+
   button.addEventListener("click", () => {
     if (made === null) return;
     area.focus();
     text.edit(made.entries, `${made.words} `);
   });
 
-  return { checked, changed };
+  return { checked, changed, offered };
 }
