@@ -19,6 +19,12 @@ constexpr std::int64_t kPastEnds = std::int64_t{INT32_MAX} + 2;
 // A cell is named in a message by this many bytes at most, cut between characters.
 constexpr std::size_t SHOWN_CELL = 24;
 
+// `size` bytes of `text` from `from`, both within it. string_view's substr checks them by
+// throwing, which would bring the C++ runtime's exceptions into a program that has none.
+constexpr std::string_view part(std::string_view text, std::size_t from, std::size_t size) {
+    return {text.data() + from, size};
+}
+
 constexpr bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -37,9 +43,9 @@ struct Lines {
     bool next(std::string_view& line) {
         if (at >= text.size()) return false;
         const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-        line = text.substr(at, end - at);
+        line = part(text, at, end - at);
         broken = end < text.size();
-        at = end + (text.substr(end).starts_with("\r\n") ? 2 : 1);
+        at = end + (part(text, end, text.size() - end).starts_with("\r\n") ? 2 : 1);
         ++number;
         return true;
     }
@@ -48,7 +54,7 @@ struct Lines {
 std::string_view trimmed(std::string_view cell) {
     const std::size_t first = cell.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
-    return cell.substr(first, cell.find_last_not_of(' ') - first + 1);
+    return part(cell, first, cell.find_last_not_of(' ') - first + 1);
 }
 
 // A row's first eight cells, spaces around them left out, and how many cells it has up to
@@ -60,13 +66,14 @@ struct Row {
 
 Row row_of(std::string_view line, char separator) {
     Row row;
+    auto kept = row.cells.begin();
     std::int64_t total = 0;
     std::int64_t last_filled = 0;
     for (std::size_t from = 0; from <= line.size();) {
         const std::size_t end = std::min(line.find(separator, from), line.size());
-        const std::string_view cell = trimmed(line.substr(from, end - from));
+        const std::string_view cell = trimmed(part(line, from, end - from));
         // A cell past the eighth is counted, not kept.
-        if (total < ROW_CELLS) row.cells.at(static_cast<std::size_t>(total)) = cell;
+        if (kept != row.cells.end()) *kept++ = cell;
         ++total;
         if (!cell.empty()) last_filled = total;
         from = end + 1;
@@ -125,7 +132,7 @@ bool is_date(std::string_view text) {
 // What a cell, not empty, holds: an integer of the program's range, or why not.
 SheetFault judge_cell(std::string_view cell, std::int32_t& value) {
     const bool sign = cell[0] == '+' || cell[0] == '-';
-    const std::string_view magnitude = cell.substr(sign ? 1 : 0);
+    const std::string_view magnitude = sign ? part(cell, 1, cell.size() - 1) : cell;
     if (!magnitude.empty() && digits(magnitude, 0) == magnitude.size()) {
         // Counted no further than past the range's ends: never an overflow.
         const std::int64_t n = std::accumulate(
@@ -294,11 +301,11 @@ void report_sheet_fault(std::FILE* out, std::string_view text, const SheetVerdic
         default:
             break;
     }
-    const std::string_view cell = text.substr(static_cast<std::size_t>(verdict.cell_from),
-                                              static_cast<std::size_t>(verdict.cell_size));
+    const std::string_view cell = part(text, static_cast<std::size_t>(verdict.cell_from),
+                                       static_cast<std::size_t>(verdict.cell_size));
     const std::size_t shown = whole_characters(cell, SHOWN_CELL);
     std::fprintf(out, "linha %" PRId64 ": a celula ", verdict.line);
-    write_user_text(out, cell.substr(0, shown));
+    write_user_text(out, part(cell, 0, shown));
     if (shown < cell.size()) std::fputs("...", out);
     std::fputs(why(verdict.fault), out);
 }
