@@ -66,7 +66,7 @@ struct Row {
 
 Row row_of(std::string_view line, char separator) {
     Row row;
-    auto kept = row.cells.begin();
+    auto* kept = row.cells.begin();
     std::int64_t total = 0;
     std::int64_t last_filled = 0;
     for (std::size_t from = 0; from <= line.size();) {
