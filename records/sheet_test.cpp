@@ -51,6 +51,8 @@ TEST(Sheet, TakesRowsOfEightIntegersAndNamesTheFirstCellThatIsNot) {
          "!linha 1: a celula 1234.567 nao e um numero inteiro (tem casas decimais)"},
         {"1\t2\t3\t03/04/2024\t5\t6\t7\t8", paste,
          "!linha 1: a celula 03/04/2024 e uma data ou uma hora, nao um numero inteiro"},
+        {"1\t2\t3\t4\t5\t6\t7\t2024-04-03", paste,
+         "!linha 1: a celula 2024-04-03 e uma data ou uma hora, nao um numero inteiro"},
         {"1\t2\t3\t4\t#N/D\t6\t7\t8", paste,
          "!linha 1: a celula #N/D e um erro da planilha, nao um numero"},
         {"1\t2\t3\t4\t5\tseis\t7\t8", paste, "!linha 1: a celula seis nao e um numero inteiro"},
