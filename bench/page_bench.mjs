@@ -11,7 +11,8 @@
 // a fault on each of its lines, and its list scrolled, and Substituir todos in it. Last, in
 // 733 entries with ';' for ',', from the click on the swap to the result, five times, each
 // undone by Ctrl+Z; the same for the conversion of 733 lines of a sheet saved as a file; and
-// from choosing a workbook of 733 rows, xlsx or ods, to its entries checked.
+// those entries copied as a sheet's rows; from choosing a workbook of 733 rows, xlsx or ods, to
+// its entries checked.
 //
 // Usage: node bench/page_bench.mjs PAGE NATIVE_PROGRAM   (after `npm ci` in tests/browser)
 import { spawnSync } from "node:child_process";
@@ -335,6 +336,32 @@ await tab.waitForFunction(() => window.listed(733), { timeout: 60000 });
 const conversions = await clicked("#converter");
 console.log(`733 lines of a sheet saved with ';': from the click on the conversion to the result, ` +
   `median ${conversions[2].toFixed(1)} ms, slowest ${conversions[4].toFixed(1)} ms over 5`);
+
+// Those 733 entries copied as a sheet's rows, five times: from the click to the rows on the
+// clipboard and said, in the page's time.
+await tab.click("#converter");
+const copies = [];
+for (let i = 0; i < 5; ++i) {
+  await tab.waitForFunction(() => !document.getElementById("copiar-planilha").hidden, { timeout: 60000 });
+  await tab.evaluate(() => {
+    const said = document.getElementById("situacao");
+    said.textContent = "";
+    window.copying = {};
+    document.addEventListener("click", () => (window.copying.start = performance.now()),
+      { capture: true, once: true });
+    new MutationObserver((_, observer) => {
+      if (!said.textContent.startsWith("733 linhas copiadas")) return;
+      window.copying.end = performance.now();
+      observer.disconnect();
+    }).observe(said, { childList: true, characterData: true, subtree: true });
+  });
+  await tab.click("#copiar-planilha");
+  await tab.waitForFunction(() => window.copying.end !== undefined, { timeout: 60000 });
+  copies.push(await tab.evaluate(() => window.copying.end - window.copying.start));
+}
+copies.sort((a, b) => a - b);
+console.log(`733 entries copied as a sheet: from the click to the clipboard, median ` +
+  `${copies[2].toFixed(1)} ms, slowest ${copies[4].toFixed(1)} ms over 5`);
 
 // A workbook of 733 rows of 8 numbers under a header, as xlsx and as ods, made by LibreOffice
 // Calc (Debian's libreoffice-calc-nogui) from a flat file: from the choice to its entries in the

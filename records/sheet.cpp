@@ -314,3 +314,13 @@ bool is_sheet_row(std::string_view line) {
     // One row taken: a line of words alone is a header, and leaves none.
     return judge_sheet(line, SheetFrom::file).rows == 1;
 }
+
+void write_sheet_rows(std::FILE* out, std::span<const InputRecord> entries) {
+    for (const InputRecord& r : entries) {
+        std::fprintf(out,
+                     "%" PRId32 "\t%" PRId32 "\t%" PRId32 "\t%" PRId32 "\t%" PRId32 "\t%" PRId32
+                     "\t%" PRId32 "\t%" PRId32 "\r\n",
+                     r.item1, r.item2_a, r.item2_b, r.item3_a, r.item3_b, r.item4, r.item5_a,
+                     r.item5_b);
+    }
+}

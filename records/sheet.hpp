@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string_view>
+
+#include "records/records.hpp"
 
 // A spreadsheet's rows of eight integers, each one entry with no guess: the columns a to h
 // become "a, b-c,d-e,f,g-h". Users keep their entries in a sheet; this takes them from there.
@@ -56,3 +59,8 @@ void report_sheet_fault(std::FILE* out, std::string_view text, const SheetVerdic
 
 // Whether one line of the input is a sheet's 8 columns of integers, saved as a file.
 bool is_sheet_row(std::string_view line);
+
+// Writes each entry's eight numbers as a sheet's row, in the order of the columns a to h, cells
+// apart by tabs and each row ending in "\r\n", as spreadsheets copy a range: the way back to the
+// sheet that the entries came from.
+void write_sheet_rows(std::FILE* out, std::span<const InputRecord> entries);

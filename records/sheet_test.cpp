@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -71,6 +72,18 @@ TEST(Sheet, TakesRowsOfEightIntegersAndNamesTheFirstCellThatIsNot) {
     };
     for (const Case& c : kCases)
         EXPECT_EQ(converted(c.text, c.from), c.said) << c.text;
+}
+
+TEST(Sheet, WritesEntriesBackAsRowsOfTheColumnsAToH) {
+    const InputRecord kEntries[] = {{1, 7, 10, 25, 15, 3, 4, 12, 100, 140},
+                                    {2, -1, INT32_MIN, INT32_MAX, 0, -3, 0, -5, 6, -7}};
+    std::FILE* out = temporary_file();
+    ASSERT_NE(out, nullptr);
+    write_sheet_rows(out, kEntries);
+    EXPECT_EQ(contents(out),
+              "7\t10\t25\t3\t4\t12\t100\t140\r\n"
+              "-1\t-2147483648\t2147483647\t-3\t0\t-5\t6\t-7\r\n");
+    std::fclose(out);
 }
 
 }  // namespace

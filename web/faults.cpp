@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "records/records.hpp"
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* INPUT_FILE = "NSuica.in";
 constexpr const char* LIST_FILE = "/faltas";
 constexpr const char* SHEET_FILE = "/planilha";
+constexpr const char* ROWS_FILE = "/linhas";
 constexpr std::size_t kReadChunk = std::size_t{32} * 1024;  // as the loader reads
 
 // One line a fault, in file order: its line, a tab, its column (in bytes, both from 1), a tab,
@@ -43,7 +45,8 @@ void list_beyond(void* list, std::int64_t line, std::int64_t column) {
 
 }  // namespace
 
-// Lists every fault of NSuica.in, in the current folder, into /faltas. Returns 1 when
+// Lists every fault of NSuica.in, in the current folder, into /faltas, and where it holds none,
+// its entries as a sheet's rows into /linhas (left out where it holds no entry). Returns 1 when
 // the input is text that an editor can show, 0 when the program takes it for something else
 // (UTF-16, UTF-32, a document), -1 when either file cannot be opened.
 extern "C" int nsuica_faults() {
@@ -62,6 +65,13 @@ extern "C" int nsuica_faults() {
         scan_records(in, buffer, RecordTable{slots.data(), RECORD_SLOTS}, &listener);
     std::fclose(in);
     std::fclose(out);
+    std::remove(ROWS_FILE);
+    if (r.end == ScanEnd::loaded && r.entries > 0) {
+        std::FILE* rows = std::fopen(ROWS_FILE, "wb");
+        if (rows == nullptr) return -1;
+        write_sheet_rows(rows, std::span(slots).subspan(1, static_cast<std::size_t>(r.entries)));
+        std::fclose(rows);
+    }
     const bool other =
         r.end == ScanEnd::utf16 || r.end == ScanEnd::utf32 || r.end == ScanEnd::not_text;
     return other ? 0 : 1;

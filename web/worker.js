@@ -6,8 +6,9 @@
 //   all: the worker then asks for the file's bytes, and runs on them where they are.
 // - The editor's text comes as `bytes` with `list`: the program's second entry point first lists
 //   every fault of it (`faults`, its lines as nsuica_faults writes them), and says whether it is
-//   text that an editor can show (`text`), and then whether it is a sheet saved as a file
-//   (`sheet`, below).
+//   text that an editor can show (`text`), where it holds no fault its entries as a sheet's
+//   rows (`rows`, as the program writes them, or null), and then whether it is a sheet saved as
+//   a file (`sheet`, below).
 // - A paste comes as `bytes` with `pasted`: `sheet` says whether it is a range of a sheet.
 //   `sheet` is what the program's third entry point says: `converted`, or `empty` where no row
 //   holds numbers, and `told`, its words in one line, followed by the entries where there are.
@@ -20,6 +21,7 @@ onmessage = ({ data: { id, file, bytes, asked, list, pasted } }) => {
   let faults = null;
   let text = true;
   let sheet = null;
+  let rows = null;
   const program = {
     preRun: [({ FS, ENV }) => {
       FS.init(() => null, (byte) => printed.push(byte), (byte) => printed.push(byte));
@@ -49,6 +51,7 @@ onmessage = ({ data: { id, file, bytes, asked, list, pasted } }) => {
       if (list) {
         text = program._nsuica_faults() === 1;
         faults = program.FS.readFile("/faltas");
+        if (program.FS.analyzePath("/linhas").exists) rows = program.FS.readFile("/linhas");
       }
       if ((list && text) || pasted) {
         const said = program._nsuica_sheet(pasted ? 1 : 0);
@@ -56,7 +59,7 @@ onmessage = ({ data: { id, file, bytes, asked, list, pasted } }) => {
       }
     },
     onExit: (status) => postMessage({ id, output: new Uint8Array(printed), status, faults, text,
-      sheet }, [faults?.buffer, sheet?.told.buffer].filter(Boolean)),
+      sheet, rows }, [faults?.buffer, sheet?.told.buffer, rows?.buffer].filter(Boolean)),
     onAbort: () => postMessage({ id, failed: true }),
   };
   nsuica(program);

@@ -358,7 +358,21 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     await browser.click("#converter");
     await expectShown(browser, printed(Buffer.from(entries.replaceAll("\n", "\r\n"))), `${name}, a CSV converted`);
     expect(await text() === entries, `${name}, a CSV's entries`, await text());
+    // The entries copied back as a sheet's rows, read by a real Ctrl+V: as text in a textarea,
+    // as a table in an editable field.
+    await until(() => !document.getElementById("copiar-planilha").hidden);
+    await axeFinds("with the copy offered");
+    await browser.evaluate(() => document.body.insertAdjacentHTML("beforeend",
+      "<textarea id='colado'></textarea><div id='tabela' contenteditable></div>"));
+    await browser.click("#copiar-planilha");
+    const told = await situation();
+    expect(told.startsWith("2 linhas copiadas"), `${name}, entries copied`, told);
     if (name !== "webkit") {  // its driver sends no Ctrl+C or Ctrl+V to the page
+      for (const field of ["#colado", "#tabela"]) (await browser.click(field), await browser.press("Control+v"));
+      const back = await browser.evaluate(() => [document.getElementById("colado").value,
+        [...document.querySelectorAll("#tabela tr")].map((row) => row.innerText.trim().split(/\s+/).join()).join(" ")]);
+      expect(`${back}` === "7\t10\t25\t3\t4\t12\t100\t140\n8\t9\t4\t2\t-3\t0\t5\t6\n,7,10,25,3,4,12,100,140 " +
+        "8,9,4,2,-3,0,5,6", `${name}, entries pasted as a sheet's cells`, `${back}`);
       const paste = async (cells) => {
         await browser.evaluate(`() => (window.copied = ${JSON.stringify(cells)})`);
         await browser.press("Control+c");
@@ -379,9 +393,11 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
       await paste("1\t1.267\t3\t4\t5\t6\t7\t8");
       await until(holds("1\t1.267\t3\t4\t5\t6\t7\t8"));
       await expectShown(browser, printed(Buffer.from("1\t1.267\t3\t4\t5\t6\t7\t8")), `${name}, a range refused`);
-      expect((await situation()).includes("linha 1: a celula 1.267 nao e um numero inteiro"),
+      expect((await situation()).includes("linha 1: a celula 1.267 nao e um numero inteiro") &&
+        await browser.evaluate(() => document.getElementById("copiar-planilha").hidden),
         `${name}, a refused range pasted as it came, said why`, await situation());
     }
+    await browser.evaluate(() => ["colado", "tabela"].forEach((id) => document.getElementById(id).remove()));
     // A workbook chosen: its first sheet's entries, by each cell's own type, in a new text; one
     // with a date, refused with its cell.
     const book = (name) => fileURLToPath(new URL(`../../web/sheets/${name}`, import.meta.url));

@@ -1,0 +1,167 @@
+// The page's flows into the editor: a file chosen, dropped or opened, a workbook, a new text
+// and a draft recovered. Each one first asks whether unsaved edits may go, then leaves the
+// editor with one text, checked by the program, or closed, saying why.
+import { BREAK_NAMES, textOf } from "./file_text.js";
+import { WorkbookRefused, workbookEntries } from "./workbook.js";
+
+// A file larger than this opens in no editor: it is far above a full table, and a textarea
+// would take long to show it. It still runs, read where it lies.
+const EDITABLE = 1024 * 1024;
+
+// `page` holds the parts that main.js wires: the program's runner and a sheetAsker, the editor
+// (`text`, `area`), `file` (./saving.js), `drafts` (./draft_store.js), `rows` (./sheet.js), the
+// elements `output` and `notice`, and the callbacks `say(words)`, `show(data)` (the program's
+// output), `checked(data)` (what a check found), `verdict(status, what, within)`, `cleared()`
+// (no text, nothing found in it) and `checkNow(said)`.
+export function opening({ program, askSheet, text, area, file, drafts, rows, output, notice,
+  systemBreak, say, show, checked, verdict, cleared, checkNow }) {
+  let choice = 0;  // the last file chosen: one chosen before it is dropped while it is read
+
+  // Puts an opened file's text in the editor, ready for edits, and saved back into `handle`;
+  // `about` is what its draft says of the file, where it is not a draft already.
+  function openText(opened, handle, written, about) {
+    text.open(opened);
+    file.opened(handle, written);
+    if (about) {
+      drafts.opened({ ...about, lineBreak: opened.lineBreak, bom: opened.bom, handle },
+        about.clean ?? opened.text);
+    }
+    notice.textContent = opened.mixed ? "As linhas deste arquivo terminam de modos diferentes. " +
+      `Ao salvar, todas terminam como a maioria delas: ${BREAK_NAMES[opened.lineBreak]}.` : "";
+  }
+
+  // Leaves the editor empty and closed, saying why in `reason`.
+  function refuseText(reason) {
+    text.close();
+    file.closed();
+    drafts.closed();
+    notice.textContent = reason;
+    cleared();
+  }
+
+  async function openFile(chosen, handle = null) {
+    if (!file.mayDrop()) return;
+    const mine = ++choice;
+    document.body.classList.add("aberto");
+    program.restart();
+    output.textContent = "";
+    output.removeAttribute("data-status");
+    say(`Lendo o arquivo ${chosen.name}...`);
+    refuseText("");
+    if (/\.(xlsx|ods)$/i.test(chosen.name)) {
+      openWorkbook(chosen, mine);
+      return;
+    }
+    const what = `o arquivo ${chosen.name}`;
+    const within = `no arquivo ${chosen.name}`;
+    const elsewhere = chosen.name === "NSuica.in" ? "" : " No computador, o programa procura " +
+      "este arquivo com o nome NSuica.in, na pasta de onde roda.";
+    const ran = (data) => {
+      show(data);
+      const told = notice.textContent ? ` ${notice.textContent}` : "";
+      say(verdict(data.status, what, within) + told + rows.offered() + elsewhere);
+    };
+    if (chosen.size > EDITABLE) {
+      refuseText("Este arquivo tem mais de 1 MiB: o programa o le, mas ele nao aparece no texto " +
+        "para editar.");
+      runFile(chosen, ran);
+      return;
+    }
+    let bytes = null;
+    try {
+      bytes = await chosen.arrayBuffer();
+    } catch {
+      // What the page cannot read, the program is left to report.
+    }
+    if (mine !== choice) return;
+    if (bytes === null) {
+      refuseText("O navegador nao conseguiu ler este arquivo.");
+      program.ask({ file: chosen, asked: true }, ran);
+      return;
+    }
+    const opened = textOf(bytes, systemBreak);
+    program.ask({ bytes, list: opened !== null }, (data) => {
+      if (opened === null) {
+        refuseText("Este arquivo nao e texto em UTF-8 (pode estar em UTF-16, UTF-32 ou Latin-1): " +
+          "a pagina nao o mostra para editar, pois nao o salvaria de volta igual. Abra-o num " +
+          "editor de texto e salve-o como UTF-8.");
+      } else if (!data.text) {
+        refuseText("O programa diz que este arquivo nao e texto: a pagina nao o mostra para editar.");
+      } else {
+        openText(opened, handle, chosen.lastModified,
+          { name: chosen.name, size: chosen.size, modified: chosen.lastModified });
+        drafts.chosen(chosen);
+        checked(data);
+      }
+      ran(data);
+    });
+  }
+
+  // A spreadsheet's first sheet, made entries in a new text, unsaved; the sheet itself is never
+  // written to. Where a cell stops it, nothing is converted, and the page says which and why.
+  async function openWorkbook(chosen, mine) {
+    let got;
+    try {
+      got = await workbookEntries(new Uint8Array(await chosen.arrayBuffer()), DOMParser, askSheet);
+    } catch (error) {
+      got = { words: error instanceof WorkbookRefused ? error.message : "o navegador nao o leu" };
+    }
+    if (mine !== choice) return;
+    const from = got.sheet ? `da folha ${got.sheet} de ${chosen.name}` : `de ${chosen.name}`;
+    if (!got.converted) {
+      say(`Nada foi convertido ${from}: ${got.words}.`);
+      return;
+    }
+    startText({ text: got.entries, bom: false, lineBreak: systemBreak, mixed: false }, null, null,
+      { name: "NSuica.in", size: 0, modified: null, clean: "" }, `Lido ${from}: ${got.words} `);
+    drafts.edited();
+    file.edited();
+  }
+
+  // A file that opens in no editor runs where it lies, as the console program reads it. WebKit's
+  // worker may read no file: the page then reads it, or the program reports that it cannot.
+  function runFile(chosen, ran) {
+    const mine = choice;
+    program.ask({ file: chosen }, (data) => {
+      if (!data.unreadable) {
+        ran(data);
+        return;
+      }
+      const again = (message) => {
+        if (mine === choice) program.ask(message, ran);
+      };
+      chosen.arrayBuffer().then((bytes) => again({ bytes }), () => again({ file: chosen, asked: true }));
+    });
+  }
+
+  // A text that was not just read from a file, in the editor, checked at once: `said` tells of it.
+  function startText(opened, handle, written, about, said) {
+    ++choice;
+    document.body.classList.add("aberto");
+    program.restart();
+    refuseText("");
+    openText(opened, handle, written, about);
+    area.focus();
+    checkNow(said);
+  }
+
+  // A new text, empty, to be written or pasted into, and saved as NSuica.in.
+  function newText() {
+    if (!file.mayDrop()) return;
+    startText({ text: "", bom: false, lineBreak: systemBreak, mixed: false }, null, null,
+      { name: "NSuica.in", size: 0, modified: null }, "Novo arquivo NSuica.in, vazio. ");
+  }
+
+  // A draft in the editor, unsaved, saved back into its file where the browser kept its handle.
+  function recover(draft) {
+    if (!file.mayDrop()) return false;
+    startText({ text: draft.text, bom: draft.bom, lineBreak: draft.lineBreak, mixed: false },
+      draft.handle ?? null, draft.modified ?? null, null,
+      `O texto de ${draft.name} foi recuperado; ele continua sem salvar. `);
+    drafts.adopt(draft);
+    file.edited();
+    return true;
+  }
+
+  return { openFile, newText, recover };
+}
