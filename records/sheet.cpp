@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <numeric>
 #include <string_view>
+#include <utility>
 
 #include "common/user_text.hpp"
+#include "records/scanner.hpp"
 
 namespace {
 
@@ -33,8 +35,6 @@ constexpr bool is_digit(char c) {
 struct Lines {
     std::string_view text;
     std::size_t at = 0;
-    std::int64_t number = 0;  // of the line last taken, from 1
-    bool broken = false;      // whether the line last taken ended in a line end
 
     explicit Lines(std::string_view all) : text(all) {
         if (text.starts_with(kBom)) at = kBom.size();
@@ -44,9 +44,7 @@ struct Lines {
         if (at >= text.size()) return false;
         const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
         line = part(text, at, end - at);
-        broken = end < text.size();
         at = end + (part(text, end, text.size() - end).starts_with("\r\n") ? 2 : 1);
-        ++number;
         return true;
     }
 };
@@ -57,31 +55,113 @@ std::string_view trimmed(std::string_view cell) {
     return part(cell, first, cell.find_last_not_of(' ') - first + 1);
 }
 
-// A row's first eight cells, spaces around them left out, and how many cells it has up to
-// its last one that is not empty: empty cells after the eighth are no cells.
-struct Row {
-    std::array<std::string_view, ROW_CELLS> cells{};
-    std::int64_t count = 0;
+// One cell of a row: its text, spaces around it and its quotes left out (a quote doubled
+// inside it stays doubled), and the offset into the whole text where it starts, or where an
+// empty cell stands.
+struct Cell {
+    std::string_view text;
+    std::size_t at = 0;
 };
 
-Row row_of(std::string_view line, char separator) {
-    Row row;
-    auto* kept = row.cells.begin();
-    std::int64_t total = 0;
-    std::int64_t last_filled = 0;
-    for (std::size_t from = 0; from <= line.size();) {
-        const std::size_t end = std::min(line.find(separator, from), line.size());
-        const std::string_view cell = trimmed(part(line, from, end - from));
-        // A cell past the eighth is counted, not kept.
-        if (kept != row.cells.end()) *kept++ = cell;
-        ++total;
-        if (!cell.empty()) last_filled = total;
-        from = end + 1;
+// A row's first eight cells, and how many cells it has up to its last one that is not empty:
+// empty cells after the eighth are no cells.
+struct Row {
+    std::array<Cell, ROW_CELLS> cells{};
+    std::int64_t count = 0;
+    std::size_t at = 0;       // where the row starts
+    std::int64_t number = 0;  // the row's place in the text, from 1, blank rows counted
+};
+
+// The rows of a text one after another. A row ends at a line end ("\n", "\r\n" or a lone
+// "\r") outside quotes: a cell in double quotes, as spreadsheets save one (RFC 4180), holds
+// separators and line ends, and "" stands for one quote in it.
+struct Rows {
+    std::string_view text;
+    char separator;
+    std::size_t at = 0;
+    std::int64_t number = 0;  // of the row last taken, from 1
+    bool broken = false;      // whether the row last taken ended in a line end
+
+    Rows(std::string_view all, char separator_of_cells) : text(all), separator(separator_of_cells) {
+        if (text.starts_with(kBom)) at = kBom.size();
     }
-    // A row of empty cells alone is blank.
-    row.count = last_filled == 0 ? 0 : std::max(last_filled, std::min(total, ROW_CELLS));
-    return row;
-}
+
+    // Where the cell that starts at `from` ends: at a separator, a line end or the text's end.
+    std::size_t plain_end(std::size_t from) const {
+        const char ends[] = {separator, '\r', '\n'};
+        return std::min(text.find_first_of(std::string_view(ends, 3), from), text.size());
+    }
+
+    // The cell that starts at `from`; `end` is set where it ends.
+    Cell cell_at(std::size_t from, std::size_t& end) const {
+        const std::size_t first = std::min(text.find_first_not_of(' ', from), text.size());
+        if (first < text.size() && text[first] == '"') {
+            // The closing quote: one not doubled. With none, or with more than spaces after it
+            // before the cell ends, the quote is the cell's own character.
+            std::size_t close = first + 1;
+            while ((close = text.find('"', close)) != std::string_view::npos &&
+                   part(text, close, text.size() - close).starts_with("\"\""))
+                close += 2;
+            if (close != std::string_view::npos) {
+                end = std::min(text.find_first_not_of(' ', close + 1), text.size());
+                if (end == plain_end(end))
+                    return {trimmed(part(text, first + 1, close - first - 1)), first + 1};
+            }
+        }
+        end = plain_end(from);
+        const std::string_view cell = trimmed(part(text, from, end - from));
+        return {cell, cell.empty() ? from : static_cast<std::size_t>(cell.data() - text.data())};
+    }
+
+    bool next(Row& row) {
+        if (at >= text.size()) return false;
+        row = Row{};
+        row.at = at;
+        auto* kept = row.cells.begin();
+        std::int64_t total = 0;
+        std::int64_t last_filled = 0;
+        for (;;) {
+            std::size_t end = at;
+            const Cell cell = cell_at(at, end);
+            // A cell past the eighth is counted, not kept.
+            if (kept != row.cells.end()) *kept++ = cell;
+            ++total;
+            if (!cell.text.empty()) last_filled = total;
+            at = end + 1;
+            if (end < text.size() && text[end] == separator) continue;
+            broken = end < text.size();
+            if (broken && part(text, end, text.size() - end).starts_with("\r\n")) ++at;
+            break;
+        }
+        // A row of empty cells alone is blank.
+        row.count = last_filled == 0 ? 0 : std::max(last_filled, std::min(total, ROW_CELLS));
+        row.number = ++number;
+        return true;
+    }
+};
+
+// The line and the column (in bytes, both from 1) of offsets into a text, asked in order.
+struct Places {
+    std::string_view text;
+    std::size_t at = 0;
+    std::int64_t line = 1;
+    std::size_t line_start = 0;
+
+    explicit Places(std::string_view all) : text(all) {
+        if (text.starts_with(kBom)) at = line_start = kBom.size();
+    }
+
+    // `offset` is not before the one asked last.
+    std::pair<std::int64_t, std::int64_t> of(std::size_t offset) {
+        for (; at < offset; ++at) {
+            if (!is_line_end(text[at])) continue;
+            if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+            ++line;
+            line_start = at + 1;
+        }
+        return {line, static_cast<std::int64_t>(offset - line_start) + 1};
+    }
+};
 
 // A header's cell is a word: it starts with a letter, of any alphabet.
 bool is_word(std::string_view cell) {
@@ -129,8 +209,9 @@ bool is_date(std::string_view text) {
            std::count(text.begin(), text.end(), '.') >= 2;
 }
 
-// What a cell, not empty, holds: an integer of the program's range, or why not.
+// What a cell holds: an integer of the program's range, or why not.
 SheetFault judge_cell(std::string_view cell, std::int32_t& value) {
+    if (cell.empty()) return SheetFault::empty;
     const bool sign = cell[0] == '+' || cell[0] == '-';
     const std::string_view magnitude = sign ? part(cell, 1, cell.size() - 1) : cell;
     if (!magnitude.empty() && digits(magnitude, 0) == magnitude.size()) {
@@ -150,6 +231,18 @@ SheetFault judge_cell(std::string_view cell, std::int32_t& value) {
     return SheetFault::not_integer;
 }
 
+SheetFault judge_cell(std::string_view cell) {
+    std::int32_t value = 0;
+    return judge_cell(cell, value);
+}
+
+// The integer that a cell judged to hold one holds.
+std::int32_t integer_of(std::string_view cell) {
+    std::int32_t value = 0;
+    judge_cell(cell, value);
+    return value;
+}
+
 // The separator of a saved file: that of its first line that holds one. A tab first, since
 // a cell may hold ',' or ';'; then ';', between a Portuguese sheet's columns, whose decimals
 // have ','.
@@ -163,26 +256,27 @@ char separator_of(std::string_view text) {
     return ',';
 }
 
-// Calls `row(cells, header)` for each line that is not blank, until it returns false; the
-// verdict then names that line.
+// Whether `row`, the first that is not blank, is a header: 8 cells of words.
+bool is_header(const Row& row) {
+    return row.count == ROW_CELLS && std::all_of(row.cells.begin(), row.cells.end(),
+                                                 [](const Cell& c) { return is_word(c.text); });
+}
+
+// Calls `row(r, header)` for each row that is not blank, until it returns false; the verdict
+// then has the text's separator and whether it has a header.
 template <typename Each>
 SheetVerdict each_row(std::string_view text, SheetFrom from, Each row) {
     SheetVerdict v;
     v.separator = from == SheetFrom::paste ? '\t' : separator_of(text);
-    Lines lines(text);
-    std::string_view line;
+    Rows rows(text, v.separator);
+    Row r;
     bool first = true;
-    while (lines.next(line)) {
-        const Row r = row_of(line, v.separator);
+    while (rows.next(r)) {
         if (r.count == 0) continue;
-        const bool header =
-            first && r.count == ROW_CELLS && std::all_of(r.cells.begin(), r.cells.end(), is_word);
+        const bool header = first && is_header(r);
         first = false;
         v.header = v.header || header;
-        if (!row(r, header)) {
-            v.line = lines.number;
-            return v;
-        }
+        if (!row(r, header)) return v;
     }
     return v;
 }
@@ -197,19 +291,20 @@ SheetVerdict judge_sheet(std::string_view text, SheetFrom from) {
     SheetFault fault = SheetFault::none;
     std::int64_t rows = 0;
     std::int64_t cell = 0;
-    std::string_view cell_text;
+    Cell at{};
+    std::size_t row_at = 0;
     SheetVerdict v = each_row(text, from, [&](const Row& r, bool header) {
         if (header) return true;
+        row_at = r.at;
         if (r.count != ROW_CELLS) {
             fault = SheetFault::cells;
             cell = r.count;
             return false;
         }
         for (std::size_t i = 0; i < r.cells.size(); ++i) {
-            std::int32_t value = 0;
             cell = static_cast<std::int64_t>(i) + 1;
-            cell_text = r.cells[i];
-            fault = cell_text.empty() ? SheetFault::empty : judge_cell(cell_text, value);
+            at = r.cells[i];
+            fault = judge_cell(at.text);
             if (fault != SheetFault::none) return false;
         }
         ++rows;
@@ -222,20 +317,21 @@ SheetVerdict judge_sheet(std::string_view text, SheetFrom from) {
         return v;
     }
     v.cell = cell;
-    if (!cell_text.empty() && fault != SheetFault::cells) {
-        v.cell_from = offset(text, cell_text);
-        v.cell_size = std::ssize(cell_text);
+    Places places(text);
+    v.line = places.of(fault == SheetFault::cells ? row_at : at.at).first;
+    if (fault != SheetFault::cells && fault != SheetFault::empty) {
+        v.cell_from = offset(text, at.text);
+        v.cell_size = std::ssize(at.text);
     }
     return v;
 }
 
 void write_sheet_entries(std::FILE* out, std::string_view text, const SheetVerdict& verdict) {
-    Lines lines(text);
-    std::string_view line;
+    Rows rows(text, verdict.separator);
+    Row r;
     bool first = true;
     bool header = verdict.header;
-    while (lines.next(line)) {
-        const Row r = row_of(line, verdict.separator);
+    while (rows.next(r)) {
         if (header && r.count > 0) {
             header = false;
             continue;
@@ -244,17 +340,14 @@ void write_sheet_entries(std::FILE* out, std::string_view text, const SheetVerdi
         first = false;
         if (r.count == 0) continue;
         std::array<std::int32_t, ROW_CELLS> n{};
-        std::transform(r.cells.begin(), r.cells.end(), n.begin(), [](std::string_view cell) {
-            std::int32_t value = 0;
-            judge_cell(cell, value);
-            return value;
-        });
+        std::transform(r.cells.begin(), r.cells.end(), n.begin(),
+                       [](const Cell& cell) { return integer_of(cell.text); });
         std::fprintf(out,
                      "%" PRId32 ", %" PRId32 "-%" PRId32 ",%" PRId32 "-%" PRId32 ",%" PRId32
                      ",%" PRId32 "-%" PRId32,
                      n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
     }
-    if (!first && lines.broken) std::fputc('\n', out);
+    if (!first && rows.broken) std::fputc('\n', out);
 }
 
 namespace {
@@ -281,6 +374,14 @@ const char* why(SheetFault fault) {
     return " nao e um numero inteiro";
 }
 
+// A cell that is no integer, shown as far as a message shows one, and why it is none.
+void write_cell(std::FILE* out, std::string_view cell, SheetFault fault) {
+    const std::size_t shown = whole_characters(cell, SHOWN_CELL);
+    write_user_text(out, part(cell, 0, shown));
+    if (shown < cell.size()) std::fputs("...", out);
+    std::fputs(why(fault), out);
+}
+
 }  // namespace
 
 void report_sheet_fault(std::FILE* out, std::string_view text, const SheetVerdict& verdict) {
@@ -301,13 +402,64 @@ void report_sheet_fault(std::FILE* out, std::string_view text, const SheetVerdic
         default:
             break;
     }
-    const std::string_view cell = part(text, static_cast<std::size_t>(verdict.cell_from),
-                                       static_cast<std::size_t>(verdict.cell_size));
-    const std::size_t shown = whole_characters(cell, SHOWN_CELL);
     std::fprintf(out, "linha %" PRId64 ": a celula ", verdict.line);
-    write_user_text(out, part(cell, 0, shown));
-    if (shown < cell.size()) std::fputs("...", out);
-    std::fputs(why(verdict.fault), out);
+    write_cell(out,
+               part(text, static_cast<std::size_t>(verdict.cell_from),
+                    static_cast<std::size_t>(verdict.cell_size)),
+               verdict.fault);
+}
+
+bool is_sheet_text(std::string_view text) {
+    std::int64_t rows = 0;
+    std::int64_t of_eight = 0;
+    each_row(text, SheetFrom::file, [&](const Row& r, bool header) {
+        rows += header ? 0 : 1;
+        of_eight += !header && r.count == ROW_CELLS ? 1 : 0;
+        return true;
+    });
+    return of_eight * 2 > rows;
+}
+
+SheetFaults list_sheet_faults(std::FILE* out, std::string_view text, SheetNames names) {
+    SheetFaults n;
+    Places places(text);
+    each_row(text, SheetFrom::file, [&](const Row& r, bool header) {
+        if (header) return true;
+        if (r.count != ROW_CELLS) {
+            ++n.rows;
+            if (out == nullptr) return true;
+            const auto [line, column] = places.of(r.at);
+            std::fprintf(out,
+                         "%" PRId64 "\t%" PRId64 "\tLinha %" PRId64 " (linha %" PRId64
+                         ", coluna %" PRId64 "): tem %" PRId64 " celula%s; uma entrada tem 8.\n",
+                         line, column, names == SheetNames::reference ? r.number : line, line,
+                         column, r.count, r.count == 1 ? "" : "s");
+            return true;
+        }
+        for (std::size_t i = 0; i < r.cells.size(); ++i) {
+            const Cell& cell = r.cells[i];
+            const SheetFault fault = judge_cell(cell.text);
+            if (fault == SheetFault::none) continue;
+            ++n.cells;
+            if (out == nullptr) continue;
+            const auto [line, column] = places.of(cell.at);
+            std::fprintf(out, "%" PRId64 "\t%" PRId64 "\tCelula ", line, column);
+            if (names == SheetNames::reference) {
+                std::fprintf(out, "%c%" PRId64, static_cast<char>('A' + i), r.number);
+            } else {
+                std::fprintf(out, "%zu", i + 1);
+            }
+            std::fprintf(out, " (linha %" PRId64 ", coluna %" PRId64 "): ", line, column);
+            if (fault == SheetFault::empty) {
+                std::fputs("esta vazia; uma entrada tem 8 numeros", out);
+            } else {
+                write_cell(out, cell.text, fault);
+            }
+            std::fprintf(out, ".\t\t\t%zu\n", cell.text.size());
+        }
+        return true;
+    });
+    return n;
 }
 
 bool is_sheet_row(std::string_view line) {

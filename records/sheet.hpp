@@ -60,6 +60,32 @@ void report_sheet_fault(std::FILE* out, std::string_view text, const SheetVerdic
 // Whether one line of the input is a sheet's 8 columns of integers, saved as a file.
 bool is_sheet_row(std::string_view line);
 
+// Whether `text` is a sheet's rows, saved as a file or typed, and not entries: more than half
+// of its rows that are not blank (a header aside) have 8 cells, apart by its separator (as a
+// saved file's is found). A row of entries has 5 cells apart by ',', or by ';' where a sheet
+// wrote ';' for ','.
+bool is_sheet_text(std::string_view text);
+
+// How a sheet's fault names its cell: as the sheet does (C5), where the text's row N is the
+// sheet's row N, as in a file that it saved; or by the cell's place in its line, as in rows
+// pasted anywhere into a text.
+enum class SheetNames { reference, line };
+
+// What stops a sheet's rows from becoming entries: cells that hold no integer of the
+// program's range, and rows of another count of cells than 8.
+struct SheetFaults {
+    std::int64_t cells = 0;
+    std::int64_t rows = 0;
+};
+
+// Every fault of `text` taken as a sheet's rows (as a saved file), in the order of the text,
+// and counts them. Each is one line of `out` (nothing is written where it is null): its line
+// and its column (in bytes, both from 1; a UTF-8 byte-order mark is no part of the first
+// line), its words, and after two empty fields, the size of the cell in bytes; tabs between
+// them: "5\t9\tCelula C5 (linha 5, coluna 9): 03/04/2024 e uma data ou uma hora, nao um
+// numero inteiro.\t\t\t10".
+SheetFaults list_sheet_faults(std::FILE* out, std::string_view text, SheetNames names);
+
 // Writes each entry's eight numbers as a sheet's row, in the order of the columns a to h, cells
 // apart by tabs and each row ending in "\r\n", as spreadsheets copy a range: the way back to the
 // sheet that the entries came from.

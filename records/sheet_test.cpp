@@ -69,9 +69,49 @@ TEST(Sheet, TakesRowsOfEightIntegersAndNamesTheFirstCellThatIsNot) {
         {"1;2;3;4;5;6;7;8\n1;2;3;4;5;6;7;12,5\n", file,
          "!linha 2: a celula 12,5 nao e um numero inteiro (tem casas decimais)"},
         {"1\t2\t3\t4\t5\t6\t7\t8", file, "1, 2-3,4-5,6,7-8"},
+        {"1;2;3;4;5;6;7;\n", file, "!linha 1: a celula da coluna 8 esta vazia"},
+        // Cells in quotes: a header's, an integer's, with a line break, "" and a separator.
+        {"\"It\nem\";\"A\";B;C;D;E;F;G\n\" 7 \";10;25;3;4;12;100;140\n", file,
+         "7, 10-25,3-4,12,100-140\n"},
+        {"1;2;3;\"12;5\";5;6;7;8", file, "!linha 1: a celula 12;5 nao e um numero inteiro"},
+        {"1;2;\"3\"\"\";4;5;6;7;8", file, "!linha 1: a celula 3\"\" nao e um numero inteiro"},
+        {"1;2;3;4;5;6;7;\"8", file, "!linha 1: a celula \"8 nao e um numero inteiro"},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(converted(c.text, c.from), c.said) << c.text;
+}
+
+TEST(Sheet, ListsEveryCellThatStopsASheetsRowsAndLeavesEntriesAlone) {
+    struct Case {
+        const char* text;
+        SheetNames names;
+        const char* listed;  // "-" where the text is not a sheet's rows
+    };
+    const Case kCases[] = {
+        {"Item;A;B;C;D;E;F;G\r\n1;03/04/2024;3;4;5;6;7;8\r\n1;2;3;4;5;6;7;8;9\r\n"
+         "1;2;3;4;;6;#N/D;1.267\r\n",
+         SheetNames::reference,
+         "2\t3\tCelula B2 (linha 2, coluna 3): 03/04/2024 e uma data ou uma hora, nao um numero "
+         "inteiro.\t\t\t10\n"
+         "3\t1\tLinha 3 (linha 3, coluna 1): tem 9 celulas; uma entrada tem 8.\n"
+         "4\t9\tCelula E4 (linha 4, coluna 9): esta vazia; uma entrada tem 8 numeros.\t\t\t0\n"
+         "4\t12\tCelula G4 (linha 4, coluna 12): #N/D e um erro da planilha, nao um "
+         "numero.\t\t\t4\n"
+         "4\t17\tCelula H4 (linha 4, coluna 17): 1.267 nao e um numero inteiro (sem separador de "
+         "milhar).\t\t\t5\n"},
+        {"\xEF\xBB\xBF\n1\t2\t12,5\t4\t5\t6\t7\t8", SheetNames::line,
+         "2\t5\tCelula 3 (linha 2, coluna 5): 12,5 nao e um numero inteiro (tem casas decimais)."
+         "\t\t\t4\n"},
+        {"1; 2-3,4-5,6,7-8\n7; 1-2,3-4,5,6-7\n", SheetNames::reference, "-"},
+        {"1, 2-3,4-5,6,7-8\n1, 2-3,4-5,6,7-8\n1,2,3,4,5,6,7,8\n", SheetNames::reference, "-"},
+    };
+    for (const Case& c : kCases) {
+        std::FILE* out = temporary_file();
+        ASSERT_NE(out, nullptr);
+        if (is_sheet_text(c.text)) list_sheet_faults(out, c.text, c.names);
+        EXPECT_EQ(is_sheet_text(c.text) ? contents(out) : "-", c.listed) << c.text;
+        std::fclose(out);
+    }
 }
 
 TEST(Sheet, WritesEntriesBackAsRowsOfTheColumnsAToH) {

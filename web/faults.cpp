@@ -43,29 +43,54 @@ void list_beyond(void* list, std::int64_t line, std::int64_t column) {
     report_too_many(out, INPUT_FILE, RECORD_SLOTS - 1);
 }
 
+// NSuica.in, in the current folder, whole into `text`: the editor's text, at most 1 MiB.
+bool read_input(std::string& text) {
+    std::FILE* in = std::fopen(INPUT_FILE, "rb");
+    if (in == nullptr) return false;
+    std::array<char, kReadChunk> chunk{};
+    for (std::size_t got = 0; (got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;)
+        text.append(chunk.data(), got);
+    std::fclose(in);
+    return true;
+}
+
+// What stops a sheet's rows from becoming entries, counted in words, with no line break:
+// "3 celulas e 1 linha de outro numero de celulas impedem a conversao em entradas".
+void write_counted(std::FILE* out, const SheetFaults& n) {
+    if (n.cells > 0) std::fprintf(out, "%" PRId64 " celula%s", n.cells, n.cells == 1 ? "" : "s");
+    if (n.cells > 0 && n.rows > 0) std::fputs(" e ", out);
+    if (n.rows > 0) {
+        std::fprintf(out, "%" PRId64 " linha%s de outro numero de celulas", n.rows,
+                     n.rows == 1 ? "" : "s");
+    }
+    std::fprintf(out, " %s a conversao em entradas", n.cells + n.rows == 1 ? "impede" : "impedem");
+}
+
 }  // namespace
 
-// Lists every fault of NSuica.in, in the current folder, into /faltas, and where it holds none,
-// its entries as a sheet's rows into /linhas (left out where it holds no entry). Returns 1 when
-// the input is text that an editor can show, 0 when the program takes it for something else
-// (UTF-16, UTF-32, a document), -1 when either file cannot be opened.
-extern "C" int nsuica_faults() {
-    std::FILE* in = std::fopen(INPUT_FILE, "rb");
-    if (in == nullptr) return -1;
+// Lists every fault of NSuica.in, in the current folder, into /faltas, in file order. Where
+// the input is a sheet's rows, they are the sheet's, each cell named as the sheet names it
+// where `references` is not 0, else by its place in its line; otherwise they are the entries',
+// and where there is none, the entries go as a sheet's rows into /linhas (left out where there
+// is no entry). Returns 2 for a sheet's rows, 1 for other text that an editor can show, 0 when
+// the program takes the input for something else (UTF-16, UTF-32, a document), -1 when a file
+// cannot be opened.
+extern "C" int nsuica_faults(int references) {
+    std::string text;
+    if (!read_input(text)) return -1;
     std::FILE* out = std::fopen(LIST_FILE, "wb");
-    if (out == nullptr) {
-        std::fclose(in);
-        return -1;
+    if (out == nullptr) return -1;
+    std::remove(ROWS_FILE);
+    if (is_sheet_text(text)) {
+        list_sheet_faults(out, text, references != 0 ? SheetNames::reference : SheetNames::line);
+        std::fclose(out);
+        return 2;
     }
-    static std::array<char, kReadChunk> buffer;
     static std::array<InputRecord, RECORD_SLOTS> slots;
     const FaultListener listener{
         .context = out, .malformed = list_malformed, .beyond = list_beyond};
-    const ScanResult r =
-        scan_records(in, buffer, RecordTable{slots.data(), RECORD_SLOTS}, &listener);
-    std::fclose(in);
+    const ScanResult r = scan_records(text, RecordTable{slots.data(), RECORD_SLOTS}, &listener);
     std::fclose(out);
-    std::remove(ROWS_FILE);
     if (r.end == ScanEnd::loaded && r.entries > 0) {
         std::FILE* rows = std::fopen(ROWS_FILE, "wb");
         if (rows == nullptr) return -1;
@@ -82,18 +107,18 @@ extern "C" int nsuica_faults() {
 // line, and where the rows are entries, the entries after it. Returns 1 when they are, 0 when
 // not, 2 when no row holds numbers at all, -1 when either file cannot be opened.
 extern "C" int nsuica_sheet(int pasted) {
-    std::FILE* in = std::fopen(INPUT_FILE, "rb");
-    if (in == nullptr) return -1;
     std::string text;
-    std::array<char, kReadChunk> chunk{};
-    for (std::size_t got = 0; (got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;)
-        text.append(chunk.data(), got);
-    std::fclose(in);
+    if (!read_input(text)) return -1;
     std::FILE* out = std::fopen(SHEET_FILE, "wb");
     if (out == nullptr) return -1;
     const SheetVerdict v = judge_sheet(text, pasted != 0 ? SheetFrom::paste : SheetFrom::file);
     if (v.fault != SheetFault::none) {
-        report_sheet_fault(out, text, v);
+        // A sheet's rows: every fault is in the list, counted here.
+        if (v.fault != SheetFault::no_rows && (pasted != 0 || is_sheet_text(text))) {
+            write_counted(out, list_sheet_faults(nullptr, text, SheetNames::line));
+        } else {
+            report_sheet_fault(out, text, v);
+        }
         std::fputc('\n', out);
         std::fclose(out);
         return v.fault == SheetFault::no_rows ? 2 : 0;

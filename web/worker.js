@@ -5,14 +5,15 @@
 //   whole. WebKit lets a page opened from disk read the chosen file, but its worker no file at
 //   all: the worker then asks for the file's bytes, and runs on them where they are.
 // - The editor's text comes as `bytes` with `list`: the program's second entry point first lists
-//   every fault of it (`faults`, its lines as nsuica_faults writes them), and says whether it is
-//   text that an editor can show (`text`), where it holds no fault its entries as a sheet's
-//   rows (`rows`, as the program writes them, or null), and then whether it is a sheet saved as
-//   a file (`sheet`, below).
+//   every fault of it (`faults`, its lines as nsuica_faults writes them: a sheet's cells named
+//   by `references` where set, else by their line), and says whether it is text that an editor
+//   can show (`text`) and whether it is a sheet's rows (`sheetText`; the faults are then the
+//   sheet's cells). Where it holds no fault, its entries come as a sheet's rows (`rows`, as
+//   the program writes them, or null). Then whether it is a sheet saved as a file (`sheet`).
 // - A paste comes as `bytes` with `pasted`: `sheet` says whether it is a range of a sheet.
 //   `sheet` is what the program's third entry point says: `converted`, or `empty` where no row
 //   holds numbers, and `told`, its words in one line, followed by the entries where there are.
-onmessage = ({ data: { id, file, bytes, asked, list, pasted } }) => {
+onmessage = ({ data: { id, file, bytes, asked, list, pasted, references } }) => {
   if (!bytes && !asked && !readable(file)) {
     postMessage({ id, unreadable: true });
     return;
@@ -20,6 +21,7 @@ onmessage = ({ data: { id, file, bytes, asked, list, pasted } }) => {
   const printed = [];
   let faults = null;
   let text = true;
+  let sheetText = false;
   let sheet = null;
   let rows = null;
   const program = {
@@ -49,7 +51,8 @@ onmessage = ({ data: { id, file, bytes, asked, list, pasted } }) => {
     // program then reads.
     onRuntimeInitialized: () => {
       if (list) {
-        text = program._nsuica_faults() === 1;
+        const said = program._nsuica_faults(references ? 1 : 0);
+        [text, sheetText] = [said >= 1, said === 2];
         faults = program.FS.readFile("/faltas");
         if (program.FS.analyzePath("/linhas").exists) rows = program.FS.readFile("/linhas");
       }
@@ -59,7 +62,7 @@ onmessage = ({ data: { id, file, bytes, asked, list, pasted } }) => {
       }
     },
     onExit: (status) => postMessage({ id, output: new Uint8Array(printed), status, faults, text,
-      sheet, rows }, [faults?.buffer, sheet?.told.buffer, rows?.buffer].filter(Boolean)),
+      sheetText, sheet, rows }, [faults?.buffer, sheet?.told.buffer, rows?.buffer].filter(Boolean)),
     onAbort: () => postMessage({ id, failed: true }),
   };
   nsuica(program);
