@@ -48,7 +48,7 @@ findAndReplace({ panel: element("procura"), sought: element("procurar"),
   close: element("fechar-procura"), replaceAll: element("substituir-todos") }, area, text, say);
 
 const flows = opening({ program, askSheet, text, area, file, drafts, rows, output, notice,
-  systemBreak: SYSTEM_BREAK, say, show, checked, verdict, cleared, checkNow });
+  sheets: element("folha"), systemBreak: SYSTEM_BREAK, say, show, checked, verdict, cleared, checkNow });
 
 let pause = 0;
 let note = "";  // what the page did, said before what the next check finds
@@ -78,7 +78,7 @@ function showFaults(bytes) {
 // What a check of the text found in it: its faults, and what it is as a sheet's rows.
 function checked(data) {
   showFaults(data.faults);
-  rows.checked(data.sheet);
+  rows.checked(data.sheet, data.sheetText);
   copy.checked(data, list.faults().length);
 }
 
@@ -110,7 +110,7 @@ function checkNow(said) {
 }
 
 function check(bytes) {
-  program.ask({ bytes, list: true }, (data) => {
+  program.ask({ bytes, list: true, references: flows.references() }, (data) => {
     show(data);
     checked(data);
     say(note + verdict(data.status, "o texto", "no texto") + rows.offered());

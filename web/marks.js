@@ -26,7 +26,9 @@ export function faultMarks(layer, here, area, view) {
     measured = new Map();
     anchors = faults.map((fault) => {
       const [start, end] = placeIn(text, starts, fault.line, fault.column);
-      return { start, end, fault };
+      // A sheet's cell is marked whole, under all its characters.
+      const whole = fault.size > 0 ? placeIn(text, starts, fault.line, fault.column + fault.size)[0] : end;
+      return { start, end: Math.max(end, whole), fault };
     });
     draw();
     caret(true);
@@ -82,10 +84,11 @@ export function faultMarks(layer, here, area, view) {
     const marks = [];
     for (let i = firstFrom(starts[Math.min(first, starts.length - 1)]);
       i < anchors.length && anchors[i].start < end && marks.length < MARKS_AT_MOST; ++i) {
-      const { start, fault } = anchors[i];
+      const { start, end, fault } = anchors[i];
       const line = lineIndex(starts, start);
-      if (!measured.has(start)) measured.set(start, view.across(text, starts[line], start));
-      const { x, width } = measured.get(start);
+      const across = (at) => measured.get(at) ?? measured.set(at, view.across(text, starts[line], at)).get(at);
+      const { x } = across(start);
+      const width = fault.size > 0 && end > start ? across(end).x - x : across(start).width;
       const mark = document.createElement("div");
       mark.dataset.linha = fault.line;
       mark.dataset.coluna = fault.column;

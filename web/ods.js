@@ -10,10 +10,12 @@ const COLUMNS = 1024;
 const pad = (n) => String(n).padStart(2, "0");
 
 // `parse(path)` resolves to the XML document of a part of the file, or null. Resolves to the
-// first sheet's name and its rows, as ./xlsx.js gives them.
-export async function odsRows(parse) {
-  const first = below(await parse("content.xml"), "table")[0];
-  if (!first) return { sheet: "", rows: [] };
+// name of sheet `index`, the names of all, and its rows, as ./xlsx.js gives them.
+export async function odsRows(parse, index) {
+  const all = below(await parse("content.xml"), "table");
+  const sheets = all.map((each) => attribute(each, "name") ?? "");
+  const first = all[index];
+  if (!first) return { sheet: "", sheets, rows: [] };
   const rows = [];
   let number = 0;
   for (const row of below(first, "table-row")) {
@@ -32,7 +34,7 @@ export async function odsRows(parse) {
     }
     number += repeated;
   }
-  return { sheet: attribute(first, "name"), rows };
+  return { sheet: attribute(first, "name"), sheets, rows };
 }
 
 const OFFICE = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";

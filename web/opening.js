@@ -1,5 +1,5 @@
-// The page's flows into the editor: a file chosen, dropped or opened, a workbook, a new text
-// and a draft recovered. Each one first asks whether unsaved edits may go, then leaves the
+// The page's flows into the editor: a file chosen, dropped or opened, a workbook and one of its
+// sheets, a new text and a draft recovered. Each one first asks whether unsaved edits may go, then leaves the
 // editor with one text, checked by the program, or closed, saying why.
 import { BREAK_NAMES, textOf } from "./file_text.js";
 import { WorkbookRefused, workbookEntries } from "./workbook.js";
@@ -10,12 +10,14 @@ const EDITABLE = 1024 * 1024;
 
 // `page` holds the parts that main.js wires: the program's runner and a sheetAsker, the editor
 // (`text`, `area`), `file` (./saving.js), `drafts` (./draft_store.js), `rows` (./sheet.js), the
-// elements `output` and `notice`, and the callbacks `say(words)`, `show(data)` (the program's
+// elements `output`, `notice` and `sheets` (the select of a workbook's sheets), and the callbacks `say(words)`, `show(data)` (the program's
 // output), `checked(data)` (what a check found), `verdict(status, what, within)`, `cleared()`
 // (no text, nothing found in it) and `checkNow(said)`.
 export function opening({ program, askSheet, text, area, file, drafts, rows, output, notice,
-  systemBreak, say, show, checked, verdict, cleared, checkNow }) {
+  sheets, systemBreak, say, show, checked, verdict, cleared, checkNow }) {
   let choice = 0;  // the last file chosen: one chosen before it is dropped while it is read
+  let book = null;  // the workbook open, its bytes, and the text that the page made of it
+  let references = true;  // whether the text's line N is a sheet's row N, as in a saved file
 
   // Puts an opened file's text in the editor, ready for edits, and saved back into `handle`;
   // `about` is what its draft says of the file, where it is not a draft already.
@@ -48,10 +50,13 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
     output.removeAttribute("data-status");
     say(`Lendo o arquivo ${chosen.name}...`);
     refuseText("");
+    references = true;
     if (/\.(xlsx|ods)$/i.test(chosen.name)) {
       openWorkbook(chosen, mine);
       return;
     }
+    showSheets([], 0);
+    book = null;
     const what = `o arquivo ${chosen.name}`;
     const within = `no arquivo ${chosen.name}`;
     const elsewhere = chosen.name === "NSuica.in" ? "" : " No computador, o programa procura " +
@@ -80,7 +85,7 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
       return;
     }
     const opened = textOf(bytes, systemBreak);
-    program.ask({ bytes, list: opened !== null }, (data) => {
+    program.ask({ bytes, list: opened !== null, references: true }, (data) => {
       if (opened === null) {
         refuseText("Este arquivo nao e texto em UTF-8 (pode estar em UTF-16, UTF-32 ou Latin-1): " +
           "a pagina nao o mostra para editar, pois nao o salvaria de volta igual. Abra-o num " +
@@ -97,26 +102,50 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
     });
   }
 
-  // A spreadsheet's first sheet, made entries in a new text, unsaved; the sheet itself is never
-  // written to. Where a cell stops it, nothing is converted, and the page says which and why.
-  async function openWorkbook(chosen, mine) {
+  // A workbook's sheet in a new text, unsaved; the workbook itself is never written to. Where
+  // every cell is an integer, its entries; otherwise its rows, every cell that stops them
+  // marked by the program's check, to be mended there and converted. `index` is the sheet's.
+  async function openWorkbook(chosen, mine, index = 0) {
     let got;
     try {
-      got = await workbookEntries(new Uint8Array(await chosen.arrayBuffer()), DOMParser, askSheet);
+      book = { chosen, index, bytes: book?.chosen === chosen ? book.bytes : await chosen.arrayBuffer() };
+      got = await workbookEntries(new Uint8Array(book.bytes), DOMParser, askSheet, index);
     } catch (error) {
       got = { words: error instanceof WorkbookRefused ? error.message : "o navegador nao o leu" };
     }
     if (mine !== choice) return;
+    showSheets(got.sheets ?? [], index);
     const from = got.sheet ? `da folha ${got.sheet} de ${chosen.name}` : `de ${chosen.name}`;
-    if (!got.converted) {
+    if (!got.converted && !got.text?.trim()) {
       say(`Nada foi convertido ${from}: ${got.words}.`);
       return;
     }
-    startText({ text: got.entries, bom: false, lineBreak: systemBreak, mixed: false }, null, null,
-      { name: "NSuica.in", size: 0, modified: null, clean: "" }, `Lido ${from}: ${got.words} `);
+    const [opened, said] = got.converted ? [got.entries, `Lido ${from}: ${got.words} `]
+      : [got.text, `Lidas as linhas ${from}, sem converter: ${got.words}. `];
+    startText({ text: opened, bom: false, lineBreak: systemBreak, mixed: false }, null, null,
+      { name: "NSuica.in", size: 0, modified: null, clean: "" }, said, true);
+    book.text = text.value();
     drafts.edited();
     file.edited();
   }
+
+  // The workbook's sheets, for the user to choose another, where there is more than one.
+  function showSheets(names, index) {
+    sheets.replaceChildren(...names.map((name, i) => new Option(name, String(i), false, i === index)));
+    sheets.parentElement.hidden = names.length < 2;
+  }
+
+  sheets.addEventListener("change", () => {
+    const index = Number(sheets.value);
+    // What the page made of the sheet before is asked for only where it was edited since.
+    if (book === null || (text.value() !== book.text && !file.mayDrop())) {
+      sheets.value = String(book?.index ?? 0);
+      return;
+    }
+    book.index = index;
+    say(`Lendo a folha ${sheets.selectedOptions[0].text}...`);
+    openWorkbook(book.chosen, ++choice, index);
+  });
 
   // A file that opens in no editor runs where it lies, as the console program reads it. WebKit's
   // worker may read no file: the page then reads it, or the program reports that it cannot.
@@ -134,9 +163,14 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
     });
   }
 
-  // A text that was not just read from a file, in the editor, checked at once: `said` tells of it.
-  function startText(opened, handle, written, about, said) {
+  // A text that was not just read from a file, in the editor, checked at once: `said` tells of
+  // it. `sheet`: a sheet's rows, the one chosen kept.
+  function startText(opened, handle, written, about, said, sheet = false) {
     ++choice;
+    if (!sheet) {
+      showSheets([], 0);
+      book = null;
+    }
     document.body.classList.add("aberto");
     program.restart();
     refuseText("");
@@ -148,6 +182,7 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
   // A new text, empty, to be written or pasted into, and saved as NSuica.in.
   function newText() {
     if (!file.mayDrop()) return;
+    references = false;
     startText({ text: "", bom: false, lineBreak: systemBreak, mixed: false }, null, null,
       { name: "NSuica.in", size: 0, modified: null }, "Novo arquivo NSuica.in, vazio. ");
   }
@@ -155,6 +190,7 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
   // A draft in the editor, unsaved, saved back into its file where the browser kept its handle.
   function recover(draft) {
     if (!file.mayDrop()) return false;
+    references = true;
     startText({ text: draft.text, bom: draft.bom, lineBreak: draft.lineBreak, mixed: false },
       draft.handle ?? null, draft.modified ?? null, null,
       `O texto de ${draft.name} foi recuperado; ele continua sem salvar. `);
@@ -163,5 +199,5 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
     return true;
   }
 
-  return { openFile, newText, recover };
+  return { openFile, newText, recover, references: () => references };
 }

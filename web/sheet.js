@@ -31,6 +31,7 @@ export function sheetAsker(source) {
 // text that is a sheet's rows. `ask(pasted)` is a sheetAsker.
 export function sheetRows(area, button, { text, ask }) {
   let made = null;  // the entries of the text as last checked, and the words on them
+  let stopped = "";  // for a sheet's rows that are not entries yet, the program's words on why
   let pastes = Promise.resolve();  // one after another, so that none is lost
 
   // Every spreadsheet hands over its cells with a tab between them: any other text pastes as
@@ -47,27 +48,34 @@ export function sheetRows(area, button, { text, ask }) {
       const [from, to] = now === before ? [start, end] : [area.selectionStart, area.selectionEnd];
       const put = read?.converted ? read.entries : pasted.replace(/\r\n?/g, "\n");
       const note = !read ? "" : read.converted ? `${read.words} `
-        : `A colagem entrou como veio, sem converter: ${read.words}. `;
+        : `A colagem entrou como veio, sem converter: ${read.words}. Cada erro fica marcado no texto. `;
       area.focus();
       text.edit(now.slice(0, from) + put + now.slice(to), note);
     });
   });
 
-  // What a check of the text told of it as a sheet: the button shows where it is one.
-  function checked(sheet) {
-    const read = sheet?.converted ? readSheet(sheet) : null;
-    made = read;
-    button.hidden = read === null;
+  // What a check of the text told of it as a sheet (`sheet`), and whether the program took it
+  // for a sheet's rows (`rows`): the button shows where they are entries.
+  function checked(sheet, rows) {
+    const read = sheet ? readSheet(sheet) : null;
+    made = read?.converted ? read : null;
+    stopped = rows && read && !read.converted && !read.empty ? read.words : "";
+    button.hidden = made === null;
   }
 
   // The text changed: what was checked no longer holds.
   function changed() {
     made = null;
+    stopped = "";
     button.hidden = true;
   }
 
   // What the page says of the button, where it is shown: a screen reader hears it there.
   function offered() {
+    if (stopped) {
+      return ` As linhas sao de uma planilha, mas ${stopped}: cada erro esta marcado no texto. ` +
+        "Corrija-os ali, e o botao \"Converter as 8 colunas em entradas\" aparece.";
+    }
     return made === null ? "" : " Todas as linhas sao as 8 colunas de uma planilha: o botao " +
       "\"Converter as 8 colunas em entradas\" faz delas entradas.";
   }

@@ -22,23 +22,22 @@ test("a zip's stored and deflated entries are read; a damaged zip and a zip64 ar
   }
 });
 
-test("each format's cells are judged by their own type, never by how they are shown", async () => {
-  const nines = Array(8).fill(9).join("\t");
+test("a sheet's cells are written as the sheet shows their values, whatever their display", async () => {
+  const row = (...cells) => cells.join("\t");
+  const ones = [1, 2, 3, 4, 5, 6, 7, 8];
   for (const format of ["xlsx", "ods"]) {
-    const { sheet: name, rows } = await readWorkbook(sheet(`entradas.${format}`), DOMParser);
-    assert.equal(name, "Entradas");
+    const book = sheet(`entradas.${format}`);
+    const { sheet: name, sheets, rows } = await readWorkbook(book, DOMParser);
+    assert.deepEqual([name, sheets], ["Entradas", ["Entradas", "Outra"]]);
     // A header; 1267 shown as 1,267, " 25 " as text, 5 shown as 000005; two empty rows.
-    assert.deepEqual(sheetText(rows), { why: null, text: "Item\tPar A\tPar B\tItem 3 A\tItem 3 B\t" +
-      `Item 4\tPar 5 A\tPar 5 B\n7\t10\t25\t3\t4\t12\t1267\t140\n8\t9\t4\t2\t-3\t0\t5\t6\n\n\n${nines}` });
-    const faults = (await readWorkbook(sheet(`faltas.${format}`), DOMParser)).rows;
-    assert.deepEqual(faults.map((row) => sheetText([faults[0], row]).why), [null,
-      "a celula A2 e uma data (03/04/2024): digite os dois numeros em colunas separadas",
-      "a celula B3 tem 12,5, que nao e um numero inteiro",
-      "a celula C4 e uma hora (12:30), nao um numero inteiro",
-      "a celula D5 tem o erro #DIV/0! da planilha, nao um numero",
-      "a celula E6 tem um valor logico (VERDADEIRO), nao um numero",
-      "a celula F7 tem seis, que nao e um numero inteiro",
-      "a celula G8 esta vazia", null], format);
-    assert.equal(sheetText(faults.slice(-1)).text.trim(), "1\t2\t3\t4\t5\t6\t7\t8\t9", "9 columns");
+    assert.equal(sheetText(rows), [row("Item", "Par A", "Par B", "Item 3 A", "Item 3 B", "Item 4",
+      "Par 5 A", "Par 5 B"), row(7, 10, 25, 3, 4, 12, 1267, 140), row(8, 9, 4, 2, -3, 0, 5, 6), "", "",
+    row(...Array(8).fill(9))].join("\n"));
+    assert.equal(sheetText((await readWorkbook(book, DOMParser, 1)).rows), row(5, 6, 7, 8, 9, 10, 11, 12));
+    // A date, a decimal, a time, an error, a boolean, a word, an empty cell; 9 columns.
+    const shown = ["03/04/2024", "12,5", "12:30", "#DIV/0!", "VERDADEIRO", "seis", ""];
+    assert.equal(sheetText((await readWorkbook(sheet(`faltas.${format}`), DOMParser)).rows),
+      [row(...ones), ...shown.map((cell, i) => row(...ones.map((one, j) => (j === i ? cell : one)))),
+        row(...ones, 9)].join("\n"), format);
   }
 });

@@ -32,12 +32,15 @@ function shownDate(serial, kind, from1904) {
 }
 
 // `parse(path)` resolves to the XML document of a part of the workbook, or null. Resolves to
-// the first sheet's name and its rows: { number, cells: [{ col, kind, value }] }, where kind is
-// number, text, date, time, error or boolean.
-export async function xlsxRows(parse) {
+// the name of sheet `index` (from 0), the names of all the sheets, and that sheet's rows:
+// { number, cells: [{ col, kind, value }] }, where kind is number, text, date, time, error or
+// boolean.
+export async function xlsxRows(parse, index) {
   const workbook = await parse("xl/workbook.xml");
-  const first = below(workbook, "sheet")[0];
-  if (!first) return { sheet: "", rows: [] };
+  const all = below(workbook, "sheet");
+  const sheets = all.map((each) => attribute(each, "name") ?? "");
+  const first = all[index];
+  if (!first) return { sheet: "", sheets, rows: [] };
   const from1904 = /^(1|true)$/.test(attribute(below(workbook, "workbookPr")[0], "date1904") ?? "");
   const relations = await parse("xl/_rels/workbook.xml.rels");
   const target = below(relations, "Relationship")
@@ -53,7 +56,7 @@ export async function xlsxRows(parse) {
     const id = Number(attribute(xf, "numFmtId") ?? 0);
     return codes.has(id) ? dateKind(codes.get(id)) : DATE_FORMATS.has(id) ? "date" : null;
   });
-  if (sheet === null) return { sheet: attribute(first, "name"), rows: [] };
+  if (sheet === null) return { sheet: attribute(first, "name"), sheets, rows: [] };
   const rows = [];
   let number = 0;
   for (const row of below(sheet, "row")) {
@@ -68,7 +71,7 @@ export async function xlsxRows(parse) {
     }
     if (cells.length > 0) rows.push({ number, cells });
   }
-  return { sheet: attribute(first, "name"), rows };
+  return { sheet: attribute(first, "name"), sheets, rows };
 }
 
 function cellOf(c, strings, formats, from1904) {

@@ -345,6 +345,8 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     // A sheet saved as a file, converted by its button; a sheet's range pasted into a new text
     // as one step, and one refused with the program's words.
     const situation = () => browser.evaluate(() => document.getElementById("situacao").textContent);
+    const listed = () => browser.evaluate(() => [...document.querySelectorAll("#erros li")].map((item) =>
+      item.textContent.split(" (")[0]).join());
     const entries = "7, 10-25,3-4,12,100-140\n8, 9-4,2--3,0,5-6\n";
     writeFileSync(join(folder, "planilha.csv"), "7;10;25;3;4;12;100;140\r\n8;9;4;2;-3;0;5;6\r\n");
     await browser.choose(join(folder, "planilha.csv"));
@@ -392,8 +394,9 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
         `${name}, a range converted, and undone by one Ctrl+Z`, converted);
       await paste("1\t1.267\t3\t4\t5\t6\t7\t8");
       await until(holds("1\t1.267\t3\t4\t5\t6\t7\t8"));
-      await expectShown(browser, printed(Buffer.from("1\t1.267\t3\t4\t5\t6\t7\t8")), `${name}, a range refused`);
-      expect((await situation()).includes("linha 1: a celula 1.267 nao e um numero inteiro") &&
+      await until(() => document.querySelector("#erros li"));
+      expect((await situation()).includes("sem converter: 1 celula impede a conversao") &&
+        await listed() === "Celula 2" &&
         await browser.evaluate(() => document.getElementById("copiar-planilha").hidden),
         `${name}, a refused range pasted as it came, said why`, await situation());
     }
@@ -408,10 +411,41 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
       expect(await text() === "7, 10-25,3-4,12,1267-140\n8, 9-4,2--3,0,5-6\n\n\n9, 9-9,9-9,9,9-9",
         `${name}, ${chosenBook} read`, await situation());
     }
+    // A CSV with three cells that are no integers: each listed by its reference, mended by
+    // typing over it, then the rows converted, and undone.
+    const cells = "7;10;25;3;4;12;100;140\r\n8;03/04/2024;4;2;-3;0;5;6\r\n9;12,5;;1;1;1;1;1\r\n";
+    writeFileSync(join(folder, "celulas.csv"), cells);
+    await browser.choose(join(folder, "celulas.csv"));
+    await until(() => document.querySelectorAll("#erros li").length === 3);
+    expect(await listed() === "Celula B2,Celula B3,Celula C3" && (await situation()).includes("3 celulas impedem"),
+      `${name}, every cell that stops a sheet listed`, `${await listed()} ${await situation()}`);
+    await axeFinds("with a sheet's cells marked");
+    for (const [cell, typed] of [["03/04/2024", "9"], ["12,5", "7"], [";;", ";1;"]]) {
+      await browser.evaluate(`() => ((area) => (area.focus(), area.setSelectionRange(area.value.indexOf(${
+        JSON.stringify(cell)}), area.value.indexOf(${JSON.stringify(cell)}) + ${cell.length})))(document.getElementById("texto"))`);
+      for (const key of typed) await browser.press(key);
+    }
+    await until(() => !document.getElementById("converter").hidden);
+    await browser.click("#converter");
+    const made = "7, 10-25,3-4,12,100-140\n8, 9-4,2--3,0,5-6\n9, 7-1,1-1,1,1-1\n";
+    await until(holds(made));
+    await browser.press("Control+z");
+    expect(await text() === "7;10;25;3;4;12;100;140\n8;9;4;2;-3;0;5;6\n9;7;1;1;1;1;1;1\n",
+      `${name}, a sheet mended, converted and undone`, await text());
+    // A workbook with such cells opens as its rows, each marked; one of two sheets chosen.
+    await browser.evaluate(() => (window.confirm = () => true));
     await browser.choose(book("faltas.ods"));
-    await until(() => document.getElementById("situacao").textContent.startsWith("Nada"));
-    expect((await situation()).includes("a celula A2 e uma data (03/04/2024)") && await text() === "",
-      `${name}, a workbook with a date refused`, await situation());
+    await until(() => document.querySelectorAll("#erros li").length === 8);
+    expect((await situation()).startsWith("Lidas as linhas da folha Planilha1 de faltas.ods") &&
+      (await listed()).startsWith("Celula A2,Celula B3,Celula C4"), `${name}, a workbook's rows marked`,
+      `${await situation()} ${await listed()}`);
+    await browser.choose(book("entradas.xlsx"));
+    await until(() => !document.getElementById("folhas").hidden);
+    await browser.evaluate(() => ((select) => (select.value = "1", select.dispatchEvent(new Event("change"))))(
+      document.getElementById("folha")));
+    await until(holds("5, 6-7,8-9,10,11-12"));
+    expect((await situation()).startsWith("Lido da folha Outra de entradas.xlsx"),
+      `${name}, a workbook's second sheet chosen`, await situation());
     // A text typed and not saved is offered back after a reload, as it was.
     await browser.click("#novo");
     await browser.type("#texto", "1, 2");
