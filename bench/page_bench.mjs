@@ -11,7 +11,8 @@
 // a fault on each of its lines, and its list scrolled, and Substituir todos in it. Last, in
 // 733 entries with ';' for ',', from the click on the swap to the result, five times, each
 // undone by Ctrl+Z; the same for the conversion of 733 lines of a sheet saved as a file; and
-// those entries copied as a sheet's rows; from choosing a workbook of 733 rows, xlsx or ods, to
+// those entries copied as a sheet's rows; 733 rows of a sheet with 5 cells that are no
+// integers, from the choice to their faults, and each mended; from choosing a workbook of 733 rows, xlsx or ods, to
 // its entries checked.
 //
 // Usage: node bench/page_bench.mjs PAGE NATIVE_PROGRAM   (after `npm ci` in tests/browser)
@@ -362,6 +363,43 @@ for (let i = 0; i < 5; ++i) {
 copies.sort((a, b) => a - b);
 console.log(`733 entries copied as a sheet: from the click to the clipboard, median ` +
   `${copies[2].toFixed(1)} ms, slowest ${copies[4].toFixed(1)} ms over 5`);
+
+// 733 rows of a sheet saved with ';', 5 of their cells no integers: from the choice to the 5
+// faults listed, five times. Then each cell chosen in the list and typed over, a digit: the
+// longest hold from the keystroke until the list has one item fewer.
+const stopping = new Map([[100, "03/04/2024"], [200, "12,5"], [300, ""], [400, "#N/D"], [500, "1.267"]]);
+const cells = join(folder, "celulas", "planilha.csv");
+mkdirSync(join(folder, "celulas"));
+writeFileSync(cells, malformed(733, (k) => `${k};${stopping.get(k) ?? 10};25;3;4;12;100;140\n`));
+const listings = [];
+for (let i = 0; i < 5; ++i) {
+  await tab.evaluate(() => {
+    const run = (window.bench = {});
+    document.getElementById("arquivo").addEventListener("change", () => {
+      run.start = performance.now();
+      new MutationObserver((_, observer) => {
+        if (!window.listed(5)) return;
+        run.end = performance.now();
+        observer.disconnect();
+      }).observe(document.body, { attributes: true, childList: true, subtree: true });
+    }, { once: true });
+  });
+  await (await tab.$("#arquivo")).uploadFile(cells);
+  await tab.waitForFunction(() => window.bench.end !== undefined, { timeout: 60000 });
+  listings.push(await tab.evaluate(() => window.bench.end - window.bench.start));
+}
+listings.sort((a, b) => a - b);
+console.log(`733 rows of a sheet, 5 cells no integers: from the choice to the 5 faults listed, ` +
+  `median ${listings[2].toFixed(1)} ms, slowest ${listings[4].toFixed(1)} ms over 5`);
+const mends = [];
+for (let left = 5; left > 0; --left) {
+  await tab.click("#erros li button");
+  const mending = tab.evaluate((n) => window.held(() => window.listed(n)), left - 1);
+  await tab.keyboard.type("7");
+  mends.push(await mending);
+}
+console.log(`those 5 cells typed over, one after another: main thread held at most ` +
+  `${Math.max(...mends).toFixed(1)} ms from a keystroke to the list's update`);
 
 // A workbook of 733 rows of 8 numbers under a header, as xlsx and as ods, made by LibreOffice
 // Calc (Debian's libreoffice-calc-nogui) from a flat file: from the choice to its entries in the

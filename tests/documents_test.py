@@ -6,6 +6,9 @@ a reason without its path."""
 
 import os
 import re
+import shutil
+import subprocess
+import tempfile
 import unittest
 
 from messages import MESSAGES
@@ -57,6 +60,17 @@ class DocumentsTest(unittest.TestCase):
                 paragraph = text[quote.start() : text.find("\n\n", quote.start())]
                 self.assertTrue(any(re.match(p, paragraph) for p in patterns.values()),
                                 f"{name} quotes what the program does not print: {paragraph!r}")
+
+    @unittest.skipUnless(shutil.which("man"), "no man here to lay the page out")
+    def test_the_manual_page_as_installed_is_within_80_columns(self):
+        with open(os.path.join(TOP, "packaging", "nsuica.1"), encoding="utf-8") as f:
+            page = f.read().replace("@PROJECT_VERSION@", "10.10.10")
+        with tempfile.NamedTemporaryFile("w", suffix=".1") as installed:
+            installed.write(page)
+            installed.flush()
+            shown = subprocess.run(["man", "-l", installed.name], capture_output=True, text=True,
+                                   env={**os.environ, "MANWIDTH": "80", "LC_ALL": "C"}).stdout
+        self.assertEqual([line for line in shown.splitlines() if len(line) > 80], [])
 
 
 if __name__ == "__main__":

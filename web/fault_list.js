@@ -15,14 +15,14 @@ const LIST_SWAP = 500;
 
 // The faults as nsuica_faults writes them, in file order: one line each, its line, column and
 // words apart by tabs, then the swap that mends it for certain, where there is one, and the
-// size in bytes of what is at fault, where it is more than a character (a sheet's cell).
+// size in bytes of what is at fault where it is a sheet's cell (null where not).
 export function readFaults(bytes) {
   const lines = new TextDecoder().decode(bytes).split("\n");
   lines.pop();
   return lines.map((line) => {
     const [at, column, text, from, to, size] = line.split("\t");
     const swap = from && { from: String.fromCodePoint(parseInt(from, 16)), to, code: from };
-    return { line: Number(at), column: Number(column), text, swap, size: Number(size ?? 0) };
+    return { line: Number(at), column: Number(column), text, swap, size: size === undefined ? null : Number(size) };
   });
 }
 

@@ -139,10 +139,11 @@ function changed(now, said, edit) {
 }
 
 // Takes the user to a fault, and says it: the text and its item in the list are in view
-// together.
+// together. A sheet's cell is selected whole, to be typed over; an empty one gets the caret.
 function goToFault(index) {
   const fault = list.faults()[index];
-  text.select(...placeOf(text.value(), fault.line, fault.column));
+  const [start, end] = placeOf(text.value(), fault.line, fault.column);
+  text.select(start, fault.size === null ? end : placeOf(text.value(), fault.line, fault.column + fault.size)[0]);
   marks.caret(true);
   showTogether(element("caixa"), list.current(index));
   say(fault.text);

@@ -443,8 +443,8 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     await until(() => !document.getElementById("folhas").hidden);
     await browser.evaluate(() => ((select) => (select.value = "1", select.dispatchEvent(new Event("change"))))(
       document.getElementById("folha")));
-    await until(holds("5, 6-7,8-9,10,11-12"));
-    expect((await situation()).startsWith("Lido da folha Outra de entradas.xlsx"),
+    await until(() => document.getElementById("situacao").textContent.startsWith("Lido da folha Outra"));
+    expect(await text() === "5, 6-7,8-9,10,11-12" && (await situation()).includes("de entradas.xlsx"),
       `${name}, a workbook's second sheet chosen`, await situation());
     // A text typed and not saved is offered back after a reload, as it was.
     await browser.click("#novo");
