@@ -299,9 +299,10 @@ await tab.evaluate(() => { document.getElementById("saida").removeAttribute("dat
 await (await tab.$("#arquivo")).uploadFile(swapped);
 await tab.waitForFunction(() => window.listed(733), { timeout: 60000 });
 // From a click on `selector` to the result, with no fault listed, five times, each undone by
-// Ctrl+Z: sorted.
-async function clicked(selector) {
+// Ctrl+Z, back to `back` faults listed: sorted. `made` tells the result from the text before.
+async function clicked(selector, back, made) {
   const times = [];
+  await tab.evaluate(`window.made = ${made}`);
   for (let i = 0; i < 5; ++i) {
     await tab.waitForFunction((button) => document.querySelector(button)?.hidden === false,
       { timeout: 60000 },
@@ -310,7 +311,7 @@ async function clicked(selector) {
       const start = performance.now();
       document.querySelector(button).click();
       await new Promise((done) => {
-        const wait = () => (window.listed(0) ? done() : requestAnimationFrame(wait));
+        const wait = () => (window.listed(0) && window.made() ? done() : requestAnimationFrame(wait));
         wait();
       });
       return performance.now() - start;
@@ -318,11 +319,11 @@ async function clicked(selector) {
     await tab.keyboard.down("Control");
     await tab.keyboard.press("z");
     await tab.keyboard.up("Control");
-    await tab.waitForFunction(() => window.listed(733), { timeout: 60000 });
+    await tab.waitForFunction((n) => window.listed(n) && !window.made(), { timeout: 60000 }, back);
   }
   return times.sort((a, b) => a - b);
 }
-const swaps = await clicked("#erros .trocar");
+const swaps = await clicked("#erros .trocar", 733, () => !document.getElementById("texto").value.includes(";"));
 console.log(`733 entries with ';' for ',': from the click on the swap to the result, median ` +
   `${swaps[2].toFixed(1)} ms, slowest ${swaps[4].toFixed(1)} ms over 5 swaps`);
 
@@ -333,8 +334,8 @@ mkdirSync(join(folder, "planilha"));
 writeFileSync(sheet, malformed(733, (k) => `${k};10;25;3;4;12;100;140\n`));
 await tab.evaluate(() => { document.getElementById("saida").removeAttribute("data-status"); });
 await (await tab.$("#arquivo")).uploadFile(sheet);
-await tab.waitForFunction(() => window.listed(733), { timeout: 60000 });
-const conversions = await clicked("#converter");
+await tab.waitForFunction(() => window.listed(0), { timeout: 60000 });
+const conversions = await clicked("#converter", 0, () => document.getElementById("texto").value.startsWith("1, "));
 console.log(`733 lines of a sheet saved with ';': from the click on the conversion to the result, ` +
   `median ${conversions[2].toFixed(1)} ms, slowest ${conversions[4].toFixed(1)} ms over 5`);
 

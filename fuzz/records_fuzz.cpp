@@ -1,15 +1,21 @@
 // The input bytes are the content of an input file. Whatever they are, the scan must end,
 // never touch slot 0 nor any slot past the entries it stored, end in exactly one of the ways
 // the loader has a message for, end the same whether it reads a buffer or a stream (the lines
-// it shows too), and its report must be written without fault.
+// it shows too), and its report must be written without fault. Taken as a sheet's rows, as
+// pasted and as saved, the verdict's cell must lie within them, the entries made of them must
+// be read back by the scanner with no fault, one a row, and each fault listed must have a
+// place in the text, as many as are counted.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "records/report.hpp"
 #include "records/scanner.hpp"
+#include "records/sheet.hpp"
 
 namespace {
 
@@ -133,11 +139,68 @@ void check(const char* data, std::size_t size, std::int32_t slots) {
             "a listener changes nothing stored");
 }
 
+// What `write` writes into a stream in memory.
+template <typename Write>
+std::string written(Write write) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&data, &size);
+    require(out != nullptr, "a stream in memory");
+    write(out);
+    std::fclose(out);
+    std::string text(data, size);
+    std::free(data);
+    return text;
+}
+
+void check_sheet(std::string_view text) {
+    for (const SheetFrom from : {SheetFrom::paste, SheetFrom::file}) {
+        const SheetVerdict v = judge_sheet(text, from);
+        const bool of_cell = v.fault != SheetFault::none && v.fault != SheetFault::no_rows &&
+                             v.fault != SheetFault::cells && v.fault != SheetFault::empty;
+        require(!of_cell || (v.cell_from >= 0 && v.cell_size > 0 &&
+                             v.cell_from + v.cell_size <= std::ssize(text)),
+                "the cell at fault lies within the text");
+        require(v.fault == SheetFault::none || v.fault == SheetFault::no_rows || v.line >= 1,
+                "a fault has its line");
+        written([&](std::FILE* out) { report_sheet_fault(out, text, v); });
+        if (v.fault != SheetFault::none) continue;
+        const std::string entries =
+            written([&](std::FILE* out) { write_sheet_entries(out, text, v); });
+        std::vector<InputRecord> table(static_cast<std::size_t>(v.rows) + 1);
+        const ScanResult r = scan_records(std::span<const char>(entries.data(), entries.size()),
+                                          {table.data(), static_cast<std::int32_t>(table.size())});
+        require(r.end == ScanEnd::loaded && r.entries == v.rows,
+                "the entries made of the rows are read back whole, one a row");
+    }
+    if (!is_sheet_text(text)) return;
+    SheetFaults counted;
+    const std::string listed = written(
+        [&](std::FILE* out) { counted = list_sheet_faults(out, text, SheetNames::reference); });
+    const SheetFaults alone = list_sheet_faults(nullptr, text, SheetNames::line);
+    require(alone.cells == counted.cells && alone.rows == counted.rows,
+            "the faults are counted alike, listed or not");
+    std::int64_t lines = 0;
+    std::int64_t previous = 0;
+    for (std::size_t at = 0; at < listed.size(); at = listed.find('\n', at) + 1, ++lines) {
+        long long line = 0;
+        long long column = 0;
+        require(std::sscanf(listed.c_str() + at, "%lld\t%lld\t", &line, &column) == 2,
+                "each fault starts with its line and column");
+        require(line >= 1 && line >= previous && column >= 1 &&
+                    column - 1 <= static_cast<long long>(text.size()),
+                "each fault has a place in the text, in order");
+        previous = line;
+    }
+    require(lines == counted.cells + counted.rows, "a line listed for each fault counted");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char* text = reinterpret_cast<const char*>(data);
     check(text, size, RECORD_SLOTS);
     check(text, size, 4);  // a small table reaches the too-many path on small inputs
+    check_sheet(std::string_view(text, size));
     return 0;
 }

@@ -1,11 +1,8 @@
 // The cells of an ods's first sheet, each by the type that the file says it has
 // (office:value-type): a float, a percentage or a currency is a number, whatever its display.
-import { attribute, below, childrenOf, xmlText } from "./xml.js";
-
-// Repeated rows and cells are written once, with a count: an empty row may stand for a million.
-// Those that hold something are taken up to these counts.
-const ROWS = 100000;
-const COLUMNS = 1024;
+import { attribute, below, childrenOf, LAST_COLUMN, LAST_ROW, referenceOf, xmlText } from "./xml.js";
+import { pastRow } from "./xlsx.js";
+import { ZipRefused } from "./zip.js";
 
 const pad = (n) => String(n).padStart(2, "0");
 
@@ -18,23 +15,37 @@ export async function odsRows(parse, index) {
   if (!first) return { sheet: "", sheets, rows: [] };
   const rows = [];
   let number = 0;
+  // Repeated rows and cells are written once, with a count: an empty row may stand for a
+  // million, and is never made one at a time.
   for (const row of below(first, "table-row")) {
-    const repeated = Number(attribute(row, "number-rows-repeated") ?? 1);
+    const repeated = count(attribute(row, "number-rows-repeated"));
     const cells = [];
     let col = 0;
     for (const cell of [...row.childNodes].filter((node) => node.nodeType === 1 &&
       /^(covered-)?table-cell$/.test(node.localName))) {
-      const times = Math.min(Number(attribute(cell, "number-columns-repeated") ?? 1), COLUMNS);
+      const times = count(attribute(cell, "number-columns-repeated"));
       const read = cellOf(cell);
-      for (let i = 0; i < times; ++i) if (read && col + i < COLUMNS) cells.push({ col: col + i + 1, ...read });
+      if (read && col + times > LAST_COLUMN) {
+        throw new ZipRefused(`a celula ${referenceOf(LAST_COLUMN + 1, number + 1)} da folha passa da ` +
+          "ultima coluna de uma planilha (XFD)");
+      }
+      for (let i = 0; read && i < times; ++i) cells.push({ col: col + i + 1, ...read });
       col += times;
     }
-    for (let i = 0; i < repeated && cells.length > 0 && rows.length < ROWS; ++i) {
-      rows.push({ number: number + i + 1, cells });
-    }
+    if (cells.length > 0 && number + repeated > LAST_ROW) throw new ZipRefused(pastRow(String(LAST_ROW + 1)));
+    if (cells.length > 0) rows.push({ number: number + 1, cells, repeated });
     number += repeated;
   }
   return { sheet: attribute(first, "name"), sheets, rows };
+}
+
+// How many times a row or a cell is repeated: a whole number from 1, or the file is damaged.
+function count(repeated) {
+  if (repeated === null) return 1;
+  if (!/^\d{1,8}$/.test(repeated) || Number(repeated) < 1) {
+    throw new ZipRefused(`a folha repete uma linha ou uma celula "${repeated.slice(0, 24)}" vezes`);
+  }
+  return Number(repeated);
 }
 
 const OFFICE = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";

@@ -109,9 +109,14 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
     let got;
     try {
       book = { chosen, index, bytes: book?.chosen === chosen ? book.bytes : await chosen.arrayBuffer() };
-      got = await workbookEntries(new Uint8Array(book.bytes), DOMParser, askSheet, index);
+    } catch {
+      book = null;
+      got = { words: "o navegador nao o leu" };  // only what the browser cannot read is its fault
+    }
+    try {
+      got ??= await workbookEntries(new Uint8Array(book.bytes), DOMParser, askSheet, index);
     } catch (error) {
-      got = { words: error instanceof WorkbookRefused ? error.message : "o navegador nao o leu" };
+      got = { words: error instanceof WorkbookRefused ? error.message : "o arquivo esta danificado" };
     }
     if (mine !== choice) return;
     showSheets(got.sheets ?? [], index);

@@ -3,10 +3,14 @@
 // says what an entry is: it makes the entries, or lists every cell that stops them.
 import { odsRows } from "./ods.js";
 import { xlsxRows } from "./xlsx.js";
+import { referenceOf } from "./xml.js";
 import { readZip, ZipRefused } from "./zip.js";
 
 // A workbook that the page does not read, in its words.
 export { ZipRefused as WorkbookRefused };
+
+// The largest text that the page makes of a sheet: the largest that its editor opens.
+const LARGEST_TEXT = 1024 * 1024;
 
 // Sheet `index` (from 0) of the workbook in `bytes` (a Uint8Array): its name, the names of
 // all its sheets and its rows, as ./xlsx.js gives them. `Parser` is a DOMParser: the
@@ -44,15 +48,33 @@ function shown({ kind, value }) {
 
 // The rows as the program reads a sheet's rows: cells apart by tabs, the sheet's row N on line
 // N and its column A first, an empty cell empty.
+// A row repeated (`repeated` times, where it says so) is so many lines. Throws WorkbookRefused
+// where the text would be larger than the editor holds, naming the row's first cell that lies
+// that far below.
 export function sheetText(rows) {
-  const lines = [];
+  const parts = [];
+  let lines = 0;
+  let size = 0;
   for (const row of rows) {
-    const cells = Array(Math.max(...row.cells.map((cell) => cell.col))).fill("");
+    const cells = Array(row.cells.reduce((last, cell) => Math.max(last, cell.col), 0)).fill("");
     for (const cell of row.cells) cells[cell.col - 1] = shown(cell);
-    while (lines.length < row.number - 1) lines.push("");
-    lines.push(cells.join("\t"));
+    const line = `${cells.join("\t")}\n`;
+    const gap = Math.max(row.number - 1 - lines, 0);
+    const repeated = row.repeated ?? 1;
+    const bytes = new TextEncoder().encode(line).length;
+    const before = size + gap;  // the text's last "\n" is no part of it
+    size = before + repeated * bytes;
+    if (size > LARGEST_TEXT + 1) {
+      const far = row.number + Math.min(Math.max(Math.floor((LARGEST_TEXT + 1 - before) / bytes), 0),
+        repeated - 1);
+      throw new ZipRefused(`a celula ${referenceOf(row.cells[0].col, far)} fica tao abaixo ` +
+        "das outras, ou a folha tem tantas linhas, que o texto passaria de 1 MiB, o maximo que o " +
+        "editor abre");
+    }
+    parts.push("\n".repeat(gap), line.repeat(repeated));
+    lines += gap + repeated;
   }
-  return lines.join("\n");
+  return parts.join("").slice(0, -1);
 }
 
 // A sheet of the workbook, as the program takes it: resolves to its `sheet`'s name, the names

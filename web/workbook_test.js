@@ -3,6 +3,8 @@ import { readFileSync } from "node:fs";
 import test from "node:test";
 import { DOMParser } from "@xmldom/xmldom";
 import { readWorkbook, sheetText, WorkbookRefused } from "./workbook.js";
+import { odsRows } from "./ods.js";
+import { xlsxRows } from "./xlsx.js";
 import { readZip } from "./zip.js";
 
 // Made by LibreOffice Calc from the flat files beside them, of typed cells:
@@ -39,5 +41,26 @@ test("a sheet's cells are written as the sheet shows their values, whatever thei
     assert.equal(sheetText((await readWorkbook(sheet(`faltas.${format}`), DOMParser)).rows),
       [row(...ones), ...shown.map((cell, i) => row(...ones.map((one, j) => (j === i ? cell : one)))),
         row(...ones, 9)].join("\n"), format);
+  }
+});
+
+test("a sheet's own limits, in both formats: what lies past them is refused, named", async () => {
+  const xml = (text) => new DOMParser().parseFromString(text, "application/xml");
+  const xlsx = (rows) => ({ "xl/workbook.xml": '<workbook><sheet name="F" id="r"/></workbook>',
+    "xl/_rels/workbook.xml.rels": '<Relationships><Relationship Id="r" Target="f.xml"/></Relationships>',
+    "xl/f.xml": `<worksheet>${rows}</worksheet>` });
+  const ods = (rows) => ({ "content.xml": `<t:table xmlns:t="t" xmlns:o="urn:oasis:names:tc:opendocument:xmlns:office:1.0" t:name="F">${rows}</t:table>` });
+  const one = (r, ref = `A${r}`) => `<row r="${r}"><c r="${ref}"><v>1</v></c></row>`;
+  for (const [read, parts, why] of [
+    [xlsxRows, xlsx(one(1048577)), /^a linha 1048577 da folha passa da ultima linha/],
+    [xlsxRows, xlsx(one(5, "XFE5")), /^a celula XFE5 da folha passa da ultima coluna/],
+    [xlsxRows, xlsx(one(5, "55")), /^a celula "55" da folha nao tem uma referencia/],
+    [xlsxRows, xlsx(one(1) + one(1048576)), /^a celula A1048576 fica tao abaixo das outras/],
+    [odsRows, ods('<t:table-row t:number-rows-repeated="600000"><t:table-cell o:value-type="float" ' +
+      'o:value="1"/></t:table-row>'), /^a celula A524289 fica tao abaixo/],
+  ]) {
+    const parse = async (path) => (parts[path] ? xml(parts[path]) : null);
+    await assert.rejects(read(parse, 0).then(({ rows }) => sheetText(rows)),
+      (error) => error instanceof WorkbookRefused && why.test(error.message), String(why));
   }
 });

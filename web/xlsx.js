@@ -1,7 +1,8 @@
 // The cells of an xlsx's first sheet, each by its own type. A number's style says whether it is
 // a date: in an xlsx, 3 April 2024 is the number 45385 in a cell whose number format is a
 // date's, and taken for a number it would make a valid-looking entry.
-import { attribute, below, childrenOf, columnOf, xmlText } from "./xml.js";
+import { attribute, below, childrenOf, columnOf, LAST_COLUMN, LAST_ROW, xmlText } from "./xml.js";
+import { ZipRefused } from "./zip.js";
 
 // The built-in number formats that are dates or times.
 const DATE_FORMATS = new Set([14, 15, 16, 17, 18, 19, 20, 21, 22, 27, 28, 29, 30, 31, 32, 33, 34,
@@ -60,18 +61,32 @@ export async function xlsxRows(parse, index) {
   const rows = [];
   let number = 0;
   for (const row of below(sheet, "row")) {
-    number = Number(attribute(row, "r") ?? number + 1);
+    const r = attribute(row, "r");
+    number = r === null ? number + 1 : /^\d{1,8}$/.test(r) ? Number(r) : NaN;
+    if (!(number >= 1 && number <= LAST_ROW)) throw new ZipRefused(pastRow(r ?? String(number)));
     const cells = [];
     let col = 0;
     for (const c of childrenOf(row, "c")) {
       const ref = attribute(c, "r");
+      if (ref !== null && !/^[A-Z]{1,8}\d{1,8}$/i.test(ref)) {
+        throw new ZipRefused(`a celula "${ref.slice(0, 24)}" da folha nao tem uma referencia de celula (como C5)`);
+      }
       col = ref ? columnOf(ref) : col + 1;
+      if (col > LAST_COLUMN) {
+        throw new ZipRefused(`a celula ${ref ?? `da coluna ${col}`} da folha passa da ultima coluna de uma planilha (XFD)`);
+      }
       const cell = cellOf(c, strings, formats, from1904);
       if (cell) cells.push({ col, ...cell });
     }
     if (cells.length > 0) rows.push({ number, cells });
   }
   return { sheet: attribute(first, "name"), sheets, rows };
+}
+
+// Why a row's number is none that a sheet has: past its last row, or no number at all.
+export function pastRow(r) {
+  return /^\d+$/.test(r) && Number(r) > LAST_ROW ? `a linha ${r.length > 24 ? `${r.slice(0, 24)}...` : r} da folha passa da ` +
+    `ultima linha de uma planilha (${LAST_ROW})` : `a linha "${r.slice(0, 24)}" da folha nao tem um numero de linha`;
 }
 
 function cellOf(c, strings, formats, from1904) {

@@ -25,6 +25,10 @@ export function xmlText(node) {
   return node.textContent;
 }
 
+// A sheet's own limits, in both formats: no spreadsheet has a row or a column past them.
+export const LAST_ROW = 1048576;
+export const LAST_COLUMN = 16384;  // XFD
+
 // The column, from 1, of a cell's reference: C5 is in 3, AA1 in 27.
 export function columnOf(reference) {
   let column = 0;
