@@ -148,6 +148,7 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
       return;
     }
     book.index = index;
+    refuseText("");
     say(`Lendo a folha ${sheets.selectedOptions[0].text}...`);
     openWorkbook(book.chosen, ++choice, index);
   });
