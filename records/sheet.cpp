@@ -92,6 +92,12 @@ struct Rows {
         return std::min(text.find_first_of(std::string_view(ends, 3), from), text.size());
     }
 
+    // The cell of the bytes from `from` to `to`, spaces around it left out.
+    Cell cell_of(std::size_t from, std::size_t to) const {
+        const std::string_view cell = trimmed(part(text, from, to - from));
+        return {cell, cell.empty() ? from : static_cast<std::size_t>(cell.data() - text.data())};
+    }
+
     // The cell that starts at `from`; `end` is set where it ends.
     Cell cell_at(std::size_t from, std::size_t& end) const {
         const std::size_t first = std::min(text.find_first_not_of(' ', from), text.size());
@@ -104,13 +110,11 @@ struct Rows {
                 close += 2;
             if (close != std::string_view::npos) {
                 end = std::min(text.find_first_not_of(' ', close + 1), text.size());
-                if (end == plain_end(end))
-                    return {trimmed(part(text, first + 1, close - first - 1)), first + 1};
+                if (end == plain_end(end)) return cell_of(first + 1, close);
             }
         }
         end = plain_end(from);
-        const std::string_view cell = trimmed(part(text, from, end - from));
-        return {cell, cell.empty() ? from : static_cast<std::size_t>(cell.data() - text.data())};
+        return cell_of(from, end);
     }
 
     bool next(Row& row) {
@@ -281,10 +285,6 @@ SheetVerdict each_row(std::string_view text, SheetFrom from, Each row) {
     return v;
 }
 
-std::int64_t offset(std::string_view text, std::string_view part) {
-    return part.data() - text.data();
-}
-
 }  // namespace
 
 SheetVerdict judge_sheet(std::string_view text, SheetFrom from) {
@@ -292,13 +292,12 @@ SheetVerdict judge_sheet(std::string_view text, SheetFrom from) {
     std::int64_t rows = 0;
     std::int64_t cell = 0;
     Cell at{};
-    std::size_t row_at = 0;
     SheetVerdict v = each_row(text, from, [&](const Row& r, bool header) {
         if (header) return true;
-        row_at = r.at;
         if (r.count != ROW_CELLS) {
             fault = SheetFault::cells;
             cell = r.count;
+            at = Cell{{}, r.at};
             return false;
         }
         for (std::size_t i = 0; i < r.cells.size(); ++i) {
@@ -318,11 +317,9 @@ SheetVerdict judge_sheet(std::string_view text, SheetFrom from) {
     }
     v.cell = cell;
     Places places(text);
-    v.line = places.of(fault == SheetFault::cells ? row_at : at.at).first;
-    if (fault != SheetFault::cells && fault != SheetFault::empty) {
-        v.cell_from = offset(text, at.text);
-        v.cell_size = std::ssize(at.text);
-    }
+    v.line = places.of(at.at).first;
+    v.cell_from = static_cast<std::int64_t>(at.at);
+    v.cell_size = std::ssize(at.text);
     return v;
 }
 

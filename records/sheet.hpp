@@ -36,7 +36,9 @@ struct SheetVerdict {
     bool header = false;    // the first row is of words, and is left out
     char separator = '\t';
     // With a fault: its line (from 1), the cell's place in the row (from 1), and the cell's
-    // text, spaces around it left out, as an offset into the text and a size.
+    // text, spaces around it left out, as an offset into the text and a size: for an empty
+    // cell, where it stands, and for a row of another count of cells, where the row starts,
+    // each of size 0.
     std::int64_t line = 0;
     std::int64_t cell = 0;
     std::int64_t cell_from = 0;

@@ -73,7 +73,7 @@ TEST(Sheet, TakesRowsOfEightIntegersAndNamesTheFirstCellThatIsNot) {
         // Cells in quotes: a header's, an integer's, with a line break, "" and a separator.
         {"\"It\nem\";\"A\";B;C;D;E;F;G\n\" 7 \";10;25;3;4;12;100;140\n", file,
          "7, 10-25,3-4,12,100-140\n"},
-        {"1;2;3;\"12;5\";5;6;7;8", file, "!linha 1: a celula 12;5 nao e um numero inteiro"},
+        {"1;2;3;\" 12;5 \";5;6;7;8", file, "!linha 1: a celula 12;5 nao e um numero inteiro"},
         {"1;2;\"3\"\"\";4;5;6;7;8", file, "!linha 1: a celula 3\"\" nao e um numero inteiro"},
         {"1;2;3;4;5;6;7;\"8", file, "!linha 1: a celula \"8 nao e um numero inteiro"},
     };
