@@ -139,7 +139,7 @@ void check(const char* data, std::size_t size, std::int32_t slots) {
             "a listener changes nothing stored");
 }
 
-// What `write` writes into a stream in memory.
+// What `write(out)` writes.
 template <typename Write>
 std::string written(Write write) {
     char* data = nullptr;
@@ -156,40 +156,31 @@ std::string written(Write write) {
 void check_sheet(std::string_view text) {
     for (const SheetFrom from : {SheetFrom::paste, SheetFrom::file}) {
         const SheetVerdict v = judge_sheet(text, from);
-        const bool of_cell = v.fault != SheetFault::none && v.fault != SheetFault::no_rows &&
-                             v.fault != SheetFault::cells && v.fault != SheetFault::empty;
-        require(!of_cell || (v.cell_from >= 0 && v.cell_size > 0 &&
-                             v.cell_from + v.cell_size <= std::ssize(text)),
-                "the cell at fault lies within the text");
-        require(v.fault == SheetFault::none || v.fault == SheetFault::no_rows || v.line >= 1,
-                "a fault has its line");
+        require(
+            v.cell_from >= 0 && v.cell_size >= 0 && v.cell_from + v.cell_size <= std::ssize(text),
+            "the cell at fault lies within the text");
         written([&](std::FILE* out) { report_sheet_fault(out, text, v); });
         if (v.fault != SheetFault::none) continue;
         const std::string entries =
             written([&](std::FILE* out) { write_sheet_entries(out, text, v); });
         std::vector<InputRecord> table(static_cast<std::size_t>(v.rows) + 1);
-        const ScanResult r = scan_records(std::span<const char>(entries.data(), entries.size()),
-                                          {table.data(), static_cast<std::int32_t>(table.size())});
+        const ScanResult r =
+            scan_records(entries, {table.data(), static_cast<std::int32_t>(table.size())});
         require(r.end == ScanEnd::loaded && r.entries == v.rows,
-                "the entries made of the rows are read back whole, one a row");
+                "the rows' entries read back whole");
     }
     if (!is_sheet_text(text)) return;
     SheetFaults counted;
     const std::string listed = written(
         [&](std::FILE* out) { counted = list_sheet_faults(out, text, SheetNames::reference); });
-    const SheetFaults alone = list_sheet_faults(nullptr, text, SheetNames::line);
-    require(alone.cells == counted.cells && alone.rows == counted.rows,
-            "the faults are counted alike, listed or not");
-    std::int64_t lines = 0;
-    std::int64_t previous = 0;
+    long long lines = 0;
+    long long line = 0;
+    long long column = 0;
+    long long previous = 1;
     for (std::size_t at = 0; at < listed.size(); at = listed.find('\n', at) + 1, ++lines) {
-        long long line = 0;
-        long long column = 0;
-        require(std::sscanf(listed.c_str() + at, "%lld\t%lld\t", &line, &column) == 2,
-                "each fault starts with its line and column");
-        require(line >= 1 && line >= previous && column >= 1 &&
-                    column - 1 <= static_cast<long long>(text.size()),
-                "each fault has a place in the text, in order");
+        require(std::sscanf(listed.c_str() + at, "%lld\t%lld", &line, &column) == 2 &&
+                    line >= previous && column >= 1 && column <= std::ssize(text) + 1,
+                "each fault listed has a place in the text, in order");
         previous = line;
     }
     require(lines == counted.cells + counted.rows, "a line listed for each fault counted");

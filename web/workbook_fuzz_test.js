@@ -1,8 +1,7 @@
-// The workbook readers on damaged files: the workbooks of sheets/, each mutated many times
-// (bytes changed, cut, removed and copied), must each be read, their rows made text, or be
-// refused in the readers' own words, within a second. Any other exception is a fault.
-// NSUICA_WORKBOOK_FUZZ_SEED replays a run; NSUICA_WORKBOOK_FUZZ_SECONDS runs for so long instead
-// of a fixed count of mutants.
+// The workbook readers on damaged files: the workbooks of sheets/, mutated (bytes changed, cut,
+// removed and copied), must each be read, their rows made text, or be refused in the readers'
+// own words, within a second. NSUICA_WORKBOOK_FUZZ_SEED replays a run, and
+// NSUICA_WORKBOOK_FUZZ_SECONDS runs for so long instead of for 2,000 mutants.
 import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
 import test from "node:test";
@@ -11,8 +10,6 @@ import { readWorkbook, sheetText, WorkbookRefused } from "./workbook.js";
 
 const SEED = Number(process.env.NSUICA_WORKBOOK_FUZZ_SEED ?? 1);
 const SECONDS = Number(process.env.NSUICA_WORKBOOK_FUZZ_SECONDS ?? 0);
-const MUTANTS = 2000;
-const LONGEST = 1000;  // ms that one mutant may take
 // The parser's warnings on each damaged part would bury the test's own output.
 class QuietParser extends DOMParser {
   constructor() {
@@ -20,62 +17,29 @@ class QuietParser extends DOMParser {
   }
 }
 
-// xorshift32: the same mutants for the same seed, on every machine.
-function randomOf(seed) {
-  let x = seed >>> 0 || 1;
-  return (n) => {
-    x ^= x << 13;
-    x ^= x >>> 17;
-    x ^= x << 5;
-    x >>>= 0;
-    return x % n;
-  };
-}
-
-function mutant(bytes, random) {
-  let out = bytes;
-  for (let edits = 1 + random(3); edits > 0; --edits) {
-    const at = random(out.length);
-    const size = 1 + random(random(2) ? 8 : 512);
-    const kind = random(4);
-    if (kind === 0) {
-      out = out.slice();
-      for (let i = at; i < Math.min(at + size, out.length); ++i) out[i] = random(256);
-    } else if (kind === 1) {
-      out = out.slice(0, at);
-    } else if (kind === 2) {
-      out = new Uint8Array([...out.subarray(0, at), ...out.subarray(at + size)]);
-    } else {
-      const from = random(out.length);
-      out = new Uint8Array([...out.subarray(0, at), ...out.subarray(from, from + size), ...out.subarray(at)]);
-    }
-  }
-  return out;
-}
-
-test(`mutated workbooks are read or refused in words (seed ${SEED})`, {
-  timeout: SECONDS * 1000 + 60000 }, async () => {
+test(`mutated workbooks are read or refused in words (seed ${SEED})`, { timeout: SECONDS * 1000 + 60000 }, async () => {
   const folder = new URL("sheets/", import.meta.url);
   const books = readdirSync(folder).filter((name) => /\.(xlsx|ods)$/.test(name))
-    .map((name) => [name, new Uint8Array(readFileSync(new URL(name, folder)))]);
-  const random = randomOf(SEED);
+    .map((name) => [name, [...readFileSync(new URL(name, folder))]]);
+  let x = SEED >>> 0 || 1;  // xorshift32: the same mutants for a seed on every machine
+  const random = (n) => ((x ^= x << 13), (x ^= x >>> 17), (x ^= x << 5), (x >>>= 0) % n);
   const end = Date.now() + SECONDS * 1000;
-  let n = 0;
-  let read = 0;
-  for (; SECONDS > 0 ? Date.now() < end : n < MUTANTS; ++n) {
+  for (let n = 0; SECONDS > 0 ? Date.now() < end : n < 2000; ++n) {
     const [name, bytes] = books[random(books.length)];
-    const bytesOf = mutant(bytes, random);
+    let mutant = bytes;
+    for (let edits = 1 + random(3); edits > 0; --edits) {
+      const [at, size, from] = [random(mutant.length), 1 + random(random(2) ? 8 : 512), random(mutant.length)];
+      const copied = [mutant.slice(0, at), mutant.slice(from, from + size), mutant.slice(at)];
+      mutant = [() => mutant.map((byte, i) => (i >= at && i < at + size ? random(256) : byte)),
+        () => mutant.slice(0, at), () => [...copied[0], ...mutant.slice(at + size)],
+        () => copied.flat()][random(4)]();
+    }
     const started = performance.now();
     try {
-      sheetText((await readWorkbook(bytesOf, QuietParser, random(2))).rows);
-      ++read;
+      sheetText((await readWorkbook(new Uint8Array(mutant), QuietParser, random(2))).rows);
     } catch (error) {
-      if (!(error instanceof WorkbookRefused)) {
-        assert.fail(`mutant ${n} of ${name}, seed ${SEED}: ${error?.stack ?? error}`);
-      }
+      assert.ok(error instanceof WorkbookRefused, `mutant ${n} of ${name}, seed ${SEED}: ${error?.stack}`);
     }
-    const took = performance.now() - started;
-    assert.ok(took < LONGEST, `mutant ${n} of ${name}, seed ${SEED}: ${took.toFixed(0)} ms`);
+    assert.ok(performance.now() - started < 1000, `mutant ${n} of ${name}, seed ${SEED}: too slow`);
   }
-  console.log(`${n} mutants, ${read} of them read, seed ${SEED}`);
 });
