@@ -99,8 +99,8 @@ TEST(Sheet, ListsEveryCellThatStopsASheetsRowsAndLeavesEntriesAlone) {
          "numero.\t\t\t4\n"
          "4\t17\tCelula H4 (linha 4, coluna 17): 1.267 nao e um numero inteiro (sem separador de "
          "milhar).\t\t\t5\n"},
-        {"\xEF\xBB\xBF\n1\t2\t12,5\t4\t5\t6\t7\t8", SheetNames::line,
-         "2\t5\tCelula 3 (linha 2, coluna 5): 12,5 nao e um numero inteiro (tem casas decimais)."
+        {"\xEF\xBB\xBF\n\n1\t2\t12,5\t4\t5\t6\t7\t8", SheetNames::line,
+         "3\t5\tCelula 3 (linha 3, coluna 5): 12,5 nao e um numero inteiro (tem casas decimais)."
          "\t\t\t4\n"},
         {"1; 2-3,4-5,6,7-8\n7; 1-2,3-4,5,6-7\n", SheetNames::reference, "-"},
         {"1, 2-3,4-5,6,7-8\n1, 2-3,4-5,6,7-8\n1,2,3,4,5,6,7,8\n", SheetNames::reference, "-"},
