@@ -31,24 +31,6 @@ constexpr bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Lines one after another, each without its end: "\n", "\r\n" (one end) or a lone "\r".
-struct Lines {
-    std::string_view text;
-    std::size_t at = 0;
-
-    explicit Lines(std::string_view all) : text(all) {
-        if (text.starts_with(kBom)) at = kBom.size();
-    }
-
-    bool next(std::string_view& line) {
-        if (at >= text.size()) return false;
-        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-        line = part(text, at, end - at);
-        at = end + (part(text, end, text.size() - end).starts_with("\r\n") ? 2 : 1);
-        return true;
-    }
-};
-
 std::string_view trimmed(std::string_view cell) {
     const std::size_t first = cell.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
@@ -251,11 +233,12 @@ std::int32_t integer_of(std::string_view cell) {
 // a cell may hold ',' or ';'; then ';', between a Portuguese sheet's columns, whose decimals
 // have ','.
 char separator_of(std::string_view text) {
-    Lines lines(text);
-    std::string_view line;
-    while (lines.next(line)) {
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", from), text.size());
+        const std::string_view line = part(text, from, end - from);
         for (const char c : {'\t', ';', ','})
             if (line.find(c) != std::string_view::npos) return c;
+        from = end + 1;
     }
     return ',';
 }

@@ -76,6 +76,7 @@ TEST(Sheet, TakesRowsOfEightIntegersAndNamesTheFirstCellThatIsNot) {
         {"1;2;3;\" 12;5 \";5;6;7;8", file, "!linha 1: a celula 12;5 nao e um numero inteiro"},
         {"1;2;\"3\"\"\";4;5;6;7;8", file, "!linha 1: a celula 3\"\" nao e um numero inteiro"},
         {"1;2;3;4;5;6;7;\"8", file, "!linha 1: a celula \"8 nao e um numero inteiro"},
+        {"\"\";2;3;4;5;6;7;8", file, "!linha 1: a celula da coluna 1 esta vazia"},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(converted(c.text, c.from), c.said) << c.text;
