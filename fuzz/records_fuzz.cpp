@@ -173,13 +173,14 @@ void check_sheet(std::string_view text) {
     SheetFaults counted;
     const std::string listed = written(
         [&](std::FILE* out) { counted = list_sheet_faults(out, text, SheetNames::reference); });
-    long long lines = 0;
-    long long line = 0;
-    long long column = 0;
+    std::int64_t lines = 0;
     long long previous = 1;
     for (std::size_t at = 0; at < listed.size(); at = listed.find('\n', at) + 1, ++lines) {
-        require(std::sscanf(listed.c_str() + at, "%lld\t%lld", &line, &column) == 2 &&
-                    line >= previous && column >= 1 && column <= std::ssize(text) + 1,
+        char* end = nullptr;
+        const long long line = std::strtoll(listed.c_str() + at, &end, 10);
+        require(*end == '\t', "each fault starts with its line");
+        const long long column = std::strtoll(end + 1, &end, 10);
+        require(*end == '\t' && line >= previous && column >= 1 && column <= std::ssize(text) + 1,
                 "each fault listed has a place in the text, in order");
         previous = line;
     }
