@@ -1,6 +1,7 @@
 // The cells of an ods's first sheet, each by the type that the file says it has
 // (office:value-type): a float, a percentage or a currency is a number, whatever its display.
-import { attribute, below, childrenOf, LAST_COLUMN, LAST_ROW, referenceOf, xmlText } from "./xml.js";
+import { attribute, below, childrenOf, LARGEST_FILLED, LAST_COLUMN, LAST_ROW, referenceOf, tooFar,
+  xmlText } from "./xml.js";
 import { pastRow } from "./xlsx.js";
 import { ZipRefused } from "./zip.js";
 
@@ -15,6 +16,7 @@ export async function odsRows(parse, index) {
   if (!first) return { sheet: "", sheets, rows: [] };
   const rows = [];
   let number = 0;
+  let filled = 0;
   // Repeated rows and cells are written once, with a count: an empty row may stand for a
   // million, and is never made one at a time.
   for (const row of below(first, "table-row")) {
@@ -33,6 +35,11 @@ export async function odsRows(parse, index) {
       col += times;
     }
     if (cells.length > 0 && number + repeated > LAST_ROW) throw new ZipRefused(pastRow(String(LAST_ROW + 1)));
+    // A row of many cells, repeated many times, is named where it passes the text's bound.
+    if ((filled += cells.length * repeated) > LARGEST_FILLED) {
+      const far = number + 1 + Math.floor((LARGEST_FILLED - filled + cells.length * repeated) / cells.length);
+      throw new ZipRefused(tooFar(referenceOf(cells[0].col, far)));
+    }
     if (cells.length > 0) rows.push({ number: number + 1, cells, repeated });
     number += repeated;
   }

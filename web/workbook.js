@@ -3,14 +3,12 @@
 // says what an entry is: it makes the entries, or lists every cell that stops them.
 import { odsRows } from "./ods.js";
 import { xlsxRows } from "./xlsx.js";
-import { referenceOf } from "./xml.js";
+import { LARGEST_TEXT, referenceOf, tooFar } from "./xml.js";
 import { readZip, ZipRefused } from "./zip.js";
 
 // A workbook that the page does not read, in its words.
 export { ZipRefused as WorkbookRefused };
 
-// The largest text that the page makes of a sheet: the largest that its editor opens.
-const LARGEST_TEXT = 1024 * 1024;
 
 // Sheet `index` (from 0) of the workbook in `bytes` (a Uint8Array): its name, the names of
 // all its sheets and its rows, as ./xlsx.js gives them. `Parser` is a DOMParser: the
@@ -67,9 +65,7 @@ export function sheetText(rows) {
     if (size > LARGEST_TEXT + 1) {
       const far = row.number + Math.min(Math.max(Math.floor((LARGEST_TEXT + 1 - before) / bytes), 0),
         repeated - 1);
-      throw new ZipRefused(`a celula ${referenceOf(row.cells[0].col, far)} fica tao abaixo ` +
-        "das outras, ou a folha tem tantas linhas, que o texto passaria de 1 MiB, o maximo que o " +
-        "editor abre");
+      throw new ZipRefused(tooFar(referenceOf(row.cells[0].col, far)));
     }
     parts.push("\n".repeat(gap), line.repeat(repeated));
     lines += gap + repeated;

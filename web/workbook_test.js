@@ -12,13 +12,16 @@ import { readZip } from "./zip.js";
 const sheet = (name) => new Uint8Array(readFileSync(new URL(`sheets/${name}`, import.meta.url)));
 const words = (bytes) => new TextDecoder().decode(bytes);
 
-test("a zip's stored and deflated entries are read; a damaged zip and a zip64 are refused", async () => {
+test("a zip's stored and deflated entries are read; a damaged zip, a zip64 and one too large are refused", async () => {
   const ods = readZip(sheet("faltas.ods"));
   assert.equal(words(await ods.read("mimetype")), "application/vnd.oasis.opendocument.spreadsheet");
   assert.match(words(await ods.read("content.xml")), /table:name="Planilha1"/);
   const zip64 = sheet("faltas.xlsx");
   new DataView(zip64.buffer).setUint16(zip64.length - 22 + 10, 0xffff, true);
-  for (const [bytes, why] of [[sheet("faltas.xlsx").slice(0, 4000), /danificado/], [zip64, /zip64/]]) {
+  const large = sheet("faltas.ods");  // content.xml said to hold 5 MiB, in its central directory
+  new DataView(large.buffer).setUint32(Buffer.from(large).lastIndexOf("content.xml") - 46 + 24, 5 << 20, true);
+  for (const [bytes, why] of [[sheet("faltas.xlsx").slice(0, 4000), /danificado/], [zip64, /zip64/],
+    [large, /grande demais: a pagina le dela ate 4 MiB/]]) {
     await assert.rejects(readWorkbook(bytes, DOMParser),
       (error) => error instanceof WorkbookRefused && why.test(error.message));
   }

@@ -1,7 +1,8 @@
 // The cells of an xlsx's first sheet, each by its own type. A number's style says whether it is
 // a date: in an xlsx, 3 April 2024 is the number 45385 in a cell whose number format is a
 // date's, and taken for a number it would make a valid-looking entry.
-import { attribute, below, childrenOf, columnOf, LAST_COLUMN, LAST_ROW, xmlText } from "./xml.js";
+import { attribute, below, childrenOf, columnOf, LARGEST_FILLED, LAST_COLUMN, LAST_ROW, referenceOf,
+  tooFar, xmlText } from "./xml.js";
 import { ZipRefused } from "./zip.js";
 
 // The built-in number formats that are dates or times.
@@ -60,6 +61,7 @@ export async function xlsxRows(parse, index) {
   if (sheet === null) return { sheet: attribute(first, "name"), sheets, rows: [] };
   const rows = [];
   let number = 0;
+  let filled = 0;
   for (const row of below(sheet, "row")) {
     const r = attribute(row, "r");
     number = r === null ? number + 1 : /^\d{1,8}$/.test(r) ? Number(r) : NaN;
@@ -76,6 +78,7 @@ export async function xlsxRows(parse, index) {
         throw new ZipRefused(`a celula ${ref ?? `da coluna ${col}`} da folha passa da ultima coluna de uma planilha (XFD)`);
       }
       const cell = cellOf(c, strings, formats, from1904);
+      if (cell && ++filled > LARGEST_FILLED) throw new ZipRefused(tooFar(referenceOf(col, number)));
       if (cell) cells.push({ col, ...cell });
     }
     if (cells.length > 0) rows.push({ number, cells });

@@ -29,6 +29,18 @@ export function xmlText(node) {
 export const LAST_ROW = 1048576;
 export const LAST_COLUMN = 16384;  // XFD
 
+// The largest text that the page makes of a sheet: the largest that its editor opens. A cell
+// that holds something takes 2 bytes of it at least, with its tab or line end, so that past
+// this many such cells the text would be larger.
+export const LARGEST_TEXT = 1024 * 1024;
+export const LARGEST_FILLED = LARGEST_TEXT / 2;
+
+// Why a sheet makes no text, where the cell at `reference` lies that far.
+export function tooFar(reference) {
+  return `a celula ${reference} fica tao abaixo das outras, ou a folha tem tantas linhas, que o ` +
+    "texto passaria de 1 MiB, o maximo que o editor abre";
+}
+
 // The column, from 1, of a cell's reference: C5 is in 3, AA1 in 27.
 export function columnOf(reference) {
   let column = 0;

@@ -3,9 +3,11 @@
 // refused in words: a zip64, an entry with a password, another method, a damaged file.
 
 // The largest workbook that the page reads, as the largest file that its editor opens; and the
-// largest entry that it inflates, so that a small file cannot fill the memory.
+// most that it inflates of one, all its entries read together: a small file of repeated XML
+// may inflate a thousand times, and the browser's XML parser holds the page for about a second
+// on each 4 MiB of dense XML (BENCHMARKS.md). A sheet of thousands of rows takes less.
 export const LARGEST_ZIP = 1024 * 1024;
-export const LARGEST_ENTRY = 64 * 1024 * 1024;
+export const LARGEST_READ = 4 * 1024 * 1024;
 
 // What a zip that the page does not read is, in the page's words.
 export class ZipRefused extends Error {}
@@ -56,6 +58,7 @@ export function readZip(bytes) {
   }
   if (!fits(start, size)) throw new ZipRefused(DAMAGED);
   const entries = new Map();
+  let inflating = 0;  // bytes of the entries read so far
   for (let at = start, i = 0; i < count; ++i) {
     if (!fits(at, 46) || u32(at) !== 0x02014b50) throw new ZipRefused(DAMAGED);
     const [flags, method, packed, unpacked] = [u16(at + 8), u16(at + 10), u32(at + 20), u32(at + 24)];
@@ -73,7 +76,11 @@ export function readZip(bytes) {
     if (entry.method !== 0 && entry.method !== 8) {
       throw new ZipRefused("o arquivo foi compactado de um jeito que a pagina nao le");
     }
-    if (entry.unpacked > LARGEST_ENTRY) throw new ZipRefused("o arquivo e grande demais");
+    inflating += entry.unpacked;
+    if (inflating > LARGEST_READ) {
+      throw new ZipRefused("a planilha e grande demais: a pagina le dela ate 4 MiB de dados, o " +
+        "bastante para alguns milhares de linhas");
+    }
     const { local } = entry;
     if (!fits(local, 30) || u32(local) !== 0x04034b50) throw new ZipRefused(DAMAGED);
     const from = local + 30 + u16(local + 26) + u16(local + 28);
