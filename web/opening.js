@@ -126,7 +126,7 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
       return;
     }
     const [opened, said] = got.converted ? [got.entries, `Lido ${from}: ${got.words} `]
-      : [got.text, `Lidas as linhas ${from}, sem converter: ${got.words}. `];
+      : [got.text, `Lidas as linhas ${from}, sem converter. `];
     startText({ text: opened, bom: false, lineBreak: systemBreak, mixed: false }, null, null,
       { name: "NSuica.in", size: 0, modified: null, clean: "" }, said, true);
     book.text = text.value();
