@@ -66,7 +66,7 @@ TEST(Sheet, TakesRowsOfEightIntegersAndNamesTheFirstCellThatIsNot) {
         {"\xEF\xBB\xBF"
          "1,2,3,4,5,6,7,8\n",
          file, "1, 2-3,4-5,6,7-8\n"},
-        {"1;2;3;4;5;6;7;8\n1;2;3;4;5;6;7;12,5\n", file,
+        {"1;2;3;4;5;6;7;8\n1;2;3;4;5;6;7;12,5\n1;2;3;4;5;6;7;8\n", file,
          "!linha 2: a celula 12,5 nao e um numero inteiro (tem casas decimais)"},
         {"1\t2\t3\t4\t5\t6\t7\t8", file, "1, 2-3,4-5,6,7-8"},
         {"1;2;3;4;5;6;7;\n", file, "!linha 1: a celula da coluna 8 esta vazia"},
@@ -87,6 +87,7 @@ TEST(Sheet, ListsEveryCellThatStopsASheetsRowsAndLeavesEntriesAlone) {
         const char* text;
         SheetNames names;
         const char* listed;  // "-" where the text is not a sheet's rows
+        const char* counted;
     };
     const Case kCases[] = {
         {"Item;A;B;C;D;E;F;G\r\n1;03/04/2024;3;4;5;6;7;8\r\n1;2;3;4;5;6;7;8;9\r\n"
@@ -99,18 +100,24 @@ TEST(Sheet, ListsEveryCellThatStopsASheetsRowsAndLeavesEntriesAlone) {
          "4\t12\tCelula G4 (linha 4, coluna 12): #N/D e um erro da planilha, nao um "
          "numero.\t\t\t4\n"
          "4\t17\tCelula H4 (linha 4, coluna 17): 1.267 nao e um numero inteiro (sem separador de "
-         "milhar).\t\t\t5\n"},
+         "milhar).\t\t\t5\n",
+         "4 1"},
         {"\xEF\xBB\xBF\n\n1\t2\t12,5\t4\t5\t6\t7\t8", SheetNames::line,
          "3\t5\tCelula 3 (linha 3, coluna 5): 12,5 nao e um numero inteiro (tem casas decimais)."
-         "\t\t\t4\n"},
-        {"1; 2-3,4-5,6,7-8\n7; 1-2,3-4,5,6-7\n", SheetNames::reference, "-"},
-        {"1, 2-3,4-5,6,7-8\n1, 2-3,4-5,6,7-8\n1,2,3,4,5,6,7,8\n", SheetNames::reference, "-"},
+         "\t\t\t4\n",
+         "1 0"},
+        {"1; 2-3,4-5,6,7-8\n7; 1-2,3-4,5,6-7\n", SheetNames::reference, "-", "-1 -1"},
+        {"1, 2-3,4-5,6,7-8\n1, 2-3,4-5,6,7-8\n1,2,3,4,5,6,7,8\n", SheetNames::reference, "-",
+         "-1 -1"},
     };
     for (const Case& c : kCases) {
         std::FILE* out = temporary_file();
         ASSERT_NE(out, nullptr);
-        if (is_sheet_text(c.text)) list_sheet_faults(out, c.text, c.names);
+        // The faults counted follow what is listed: cells, then rows.
+        SheetFaults n{-1, -1};
+        if (is_sheet_text(c.text)) n = list_sheet_faults(out, c.text, c.names);
         EXPECT_EQ(is_sheet_text(c.text) ? contents(out) : "-", c.listed) << c.text;
+        EXPECT_EQ(std::to_string(n.cells) + " " + std::to_string(n.rows), c.counted) << c.text;
         std::fclose(out);
     }
 }
