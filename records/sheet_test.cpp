@@ -78,6 +78,9 @@ TEST(Sheet, TakesRowsOfEightIntegersAndNamesTheFirstCellThatIsNot) {
         {"1;2;\"3\"\"\";4;5;6;7;8", file, "!linha 1: a celula 3\"\" nao e um numero inteiro"},
         {"1;2;3;4;5;6;7;\"8", file, "!linha 1: a celula \"8 nao e um numero inteiro"},
         {"\"\";2;3;4;5;6;7;8", file, "!linha 1: a celula da coluna 1 esta vazia"},
+        // The first line that holds a separator decides it.
+        {"1,2,3,4,5,6,7,8\n9,9,9,9,9,9,9,\"9;9\"", file,
+         "!linha 2: a celula 9;9 nao e um numero inteiro"},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(converted(c.text, c.from), c.said) << c.text;
