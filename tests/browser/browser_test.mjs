@@ -481,7 +481,16 @@ for (const name of ["chromium", "firefox"].filter((each) => !chosen.length || ch
   let run = await launch();
   await run.tab.click("#novo");
   await run.tab.type("#texto", "7, 10-25,3-4");
-  await new Promise((done) => setTimeout(done, 2500));
+  // Until the page has stored the draft of the whole text: a kill before it leaves less.
+  await run.tab.waitForFunction(() => new Promise((done) => {
+    const request = indexedDB.open("nsuica", 1);
+    request.onupgradeneeded = () => request.result.createObjectStore("rascunhos", { keyPath: "key" });
+    request.onerror = () => done(false);
+    request.onsuccess = () => {
+      const all = request.result.transaction("rascunhos").objectStore("rascunhos").getAll();
+      all.onsuccess = () => (request.result.close(), done(all.result.some((draft) => draft.text === "7, 10-25,3-4")));
+    };
+  }), { timeout: 30000, polling: 200 });
   for (const what of ["recovered", "kept until discarded"]) {
     run.browser.process().kill("SIGKILL");
     run = await launch();
