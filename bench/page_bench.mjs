@@ -372,24 +372,30 @@ const stopping = new Map([[100, "03/04/2024"], [200, "12,5"], [300, ""], [400, "
 const cells = join(folder, "celulas", "planilha.csv");
 mkdirSync(join(folder, "celulas"));
 writeFileSync(cells, malformed(733, (k) => `${k};${stopping.get(k) ?? 10};25;3;4;12;100;140\n`));
-const listings = [];
-for (let i = 0; i < 5; ++i) {
-  await tab.evaluate(() => {
-    const run = (window.bench = {});
-    document.getElementById("arquivo").addEventListener("change", () => {
-      run.start = performance.now();
-      new MutationObserver((_, observer) => {
-        if (!window.listed(5)) return;
-        run.end = performance.now();
-        observer.disconnect();
-      }).observe(document.body, { attributes: true, childList: true, subtree: true });
-    }, { once: true });
-  });
-  await (await tab.$("#arquivo")).uploadFile(cells);
-  await tab.waitForFunction(() => window.bench.end !== undefined, { timeout: 60000 });
-  listings.push(await tab.evaluate(() => window.bench.end - window.bench.start));
+// From the choice of `path` (the input's `change` event) to `done()` holding in the page, five
+// times: sorted.
+async function chosen(path, done) {
+  const times = [];
+  await tab.evaluate(`window.done = ${done}`);
+  for (let i = 0; i < 5; ++i) {
+    await tab.evaluate(() => {
+      const run = (window.bench = {});
+      document.getElementById("arquivo").addEventListener("change", () => {
+        run.start = performance.now();
+        new MutationObserver((_, observer) => {
+          if (!window.done()) return;
+          run.end = performance.now();
+          observer.disconnect();
+        }).observe(document.body, { attributes: true, childList: true, subtree: true });
+      }, { once: true });
+    });
+    await (await tab.$("#arquivo")).uploadFile(path);
+    await tab.waitForFunction(() => window.bench.end !== undefined, { timeout: 60000 });
+    times.push(await tab.evaluate(() => window.bench.end - window.bench.start));
+  }
+  return times.sort((a, b) => a - b);
 }
-listings.sort((a, b) => a - b);
+const listings = await chosen(cells, () => window.listed(5));
 console.log(`733 rows of a sheet, 5 cells no integers: from the choice to the 5 faults listed, ` +
   `median ${listings[2].toFixed(1)} ms, slowest ${listings[4].toFixed(1)} ms over 5`);
 const mends = [];
@@ -426,26 +432,9 @@ for (const format of ["xlsx", "ods"]) {
     console.log(`a workbook of 733 rows: skipped, LibreOffice (soffice) did not make the ${format}`);
     continue;
   }
-  const readings = [];
-  for (let i = 0; i < 5; ++i) {
-    await tab.evaluate(() => {
-      const run = (window.bench = {});
-      document.getElementById("arquivo").addEventListener("change", () => {
-        run.start = performance.now();
-        const output = document.getElementById("saida");
-        new MutationObserver((_, observer) => {
-          if (!output.dataset.status || !document.getElementById("texto").value.startsWith("1, 10-25,0-0,12,100-140")) return;
-          run.end = performance.now();
-          observer.disconnect();
-        }).observe(document.body, { attributes: true, childList: true, subtree: true });
-      }, { once: true });
-    });
-    await (await tab.$("#arquivo")).uploadFile(join(books, `planilha.${format}`));
-    await tab.waitForFunction(() => window.bench.end !== undefined, { timeout: 60000 });
-    readings.push(await tab.evaluate(() => window.bench.end - window.bench.start));
-    await tab.click("#novo");
-  }
-  readings.sort((a, b) => a - b);
+  const readings = await chosen(join(books, `planilha.${format}`), () =>
+    document.getElementById("saida").dataset.status !== undefined &&
+    document.getElementById("texto").value.startsWith("1, 10-25,0-0,12,100-140"));
   console.log(`a workbook of 733 rows, ${format}: from the choice to its entries checked, median ` +
     `${readings[2].toFixed(1)} ms, slowest ${readings[4].toFixed(1)} ms over 5`);
 }

@@ -1,6 +1,6 @@
 // The page's flows into the editor: a file chosen, dropped or opened, a workbook and one of its
-// sheets, a new text and a draft recovered. Each one first asks whether unsaved edits may go, then leaves the
-// editor with one text, checked by the program, or closed, saying why.
+// sheets, a new text and a draft recovered. Each one first asks whether unsaved edits may go,
+// then leaves the editor with one text, checked by the program, or closed, saying why.
 import { BREAK_NAMES, textOf } from "./file_text.js";
 import { WorkbookRefused, workbookEntries } from "./workbook.js";
 
@@ -10,9 +10,10 @@ const EDITABLE = 1024 * 1024;
 
 // `page` holds the parts that main.js wires: the program's runner and a sheetAsker, the editor
 // (`text`, `area`), `file` (./saving.js), `drafts` (./draft_store.js), `rows` (./sheet.js), the
-// elements `output`, `notice` and `sheets` (the select of a workbook's sheets), and the callbacks `say(words)`, `show(data)` (the program's
-// output), `checked(data)` (what a check found), `verdict(status, what, within)`, `cleared()`
-// (no text, nothing found in it) and `checkNow(said)`.
+// elements `output`, `notice` and `sheets` (the select of a workbook's sheets), and the
+// callbacks `say(words)`, `show(data)` (the program's output), `checked(data)` (what a check
+// found), `verdict(status, what, within)`, `cleared()` (no text, nothing found in it) and
+// `checkNow(said)`.
 export function opening({ program, askSheet, text, area, file, drafts, rows, output, notice,
   sheets, systemBreak, say, show, checked, verdict, cleared, checkNow }) {
   let choice = 0;  // the last file chosen: one chosen before it is dropped while it is read
@@ -55,8 +56,7 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
       openWorkbook(chosen, mine);
       return;
     }
-    showSheets([], 0);
-    book = null;
+    forgetBook();
     const what = `o arquivo ${chosen.name}`;
     const within = `no arquivo ${chosen.name}`;
     const elsewhere = chosen.name === "NSuica.in" ? "" : " No computador, o programa procura " +
@@ -140,6 +140,12 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
     sheets.parentElement.hidden = names.length < 2;
   }
 
+  // The text is no workbook's sheet.
+  function forgetBook() {
+    showSheets([], 0);
+    book = null;
+  }
+
   sheets.addEventListener("change", () => {
     const index = Number(sheets.value);
     // What the page made of the sheet before is asked for only where it was edited since.
@@ -147,7 +153,6 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
       sheets.value = String(book?.index ?? 0);
       return;
     }
-    book.index = index;
     refuseText("");
     say(`Lendo a folha ${sheets.selectedOptions[0].text}...`);
     openWorkbook(book.chosen, ++choice, index);
@@ -173,10 +178,7 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
   // it. `sheet`: a sheet's rows, the one chosen kept.
   function startText(opened, handle, written, about, said, sheet = false) {
     ++choice;
-    if (!sheet) {
-      showSheets([], 0);
-      book = null;
-    }
+    if (!sheet) forgetBook();
     document.body.classList.add("aberto");
     program.restart();
     refuseText("");
