@@ -15,7 +15,8 @@ const LIST_SWAP = 500;
 
 // The faults as nsuica_faults writes them, in file order: one line each, its line, column and
 // words apart by tabs, then the swap that mends it for certain, where there is one, and the
-// size in bytes of what is at fault where it is a sheet's cell (null where not).
+// size in bytes of what is at fault where it is a sheet's cell (null where not). The record of
+// places (./fault_places.js) makes them places of the text.
 export function readFaults(bytes) {
   const lines = new TextDecoder().decode(bytes).split("\n");
   lines.pop();
@@ -26,20 +27,9 @@ export function readFaults(bytes) {
   });
 }
 
-// The index of the fault after the place `here` ({ line, column }), or before it, round the
-// end, as F8 and Shift+F8 go in code editors; -1 when there is none.
-export function nextFault(faults, here, backwards) {
-  const order = (f) => f.line - here.line || f.column - here.column;
-  if (backwards) {
-    const index = faults.findLastIndex((f) => order(f) < 0);
-    return index < 0 ? faults.length - 1 : index;
-  }
-  const index = faults.findIndex((f) => order(f) > 0);
-  return index < 0 && faults.length > 0 ? 0 : index;
-}
-
-// The list in `list`, its count in `count`. `chosen(index)` is called when an item is chosen,
-// `swap(fault)` when its swap's button is.
+// The list in `list`, its count in `count`, of the entries of the record of places, in their
+// order. `chosen(index)` is called when an item is chosen, `swap(entry)` when its swap's button
+// is.
 export function faultList(list, count, { chosen, swap }) {
   let faults = [];
   let listing = 0;  // which list is being made: a newer one stops an older one part way
@@ -68,8 +58,9 @@ export function faultList(list, count, { chosen, swap }) {
   // part at a time.
   function keepSameItems(shown) {
     const items = list.children;
-    const same = (item, fault) => item.dataset.linha === String(fault.line) &&
-      item.dataset.coluna === String(fault.column) && item.firstChild.textContent === fault.text;
+    // The program's words name each fault's place.
+    const same = (item, fault) => item.firstChild.textContent === fault.text &&
+      !item.firstChild.hasAttribute("aria-disabled");
     let first = 0;
     while (first < items.length && first < faults.length && same(items[first], faults[first])) {
       ++first;
@@ -137,6 +128,12 @@ export function faultList(list, count, { chosen, swap }) {
     }
   });
 
+  // The faults at `indexes` were edited: their items are shown as being checked again. Those
+  // not made yet are made so.
+  function staled(indexes) {
+    for (const index of indexes) list.children[index]?.firstChild.setAttribute("aria-disabled", "true");
+  }
+
   // The item of the fault that the user was taken to is marked as the current one, and the
   // list scrolls to it. Returns the item, where it is made.
   function current(index) {
@@ -153,16 +150,15 @@ export function faultList(list, count, { chosen, swap }) {
     return item;
   }
 
-  return { show, current, faults: () => faults };
+  return { show, staled, current };
 }
 
 function itemOf(fault) {
   const item = document.createElement("li");
-  item.dataset.linha = fault.line;
-  item.dataset.coluna = fault.column;
   const button = item.appendChild(document.createElement("button"));
   button.type = "button";
   button.textContent = fault.text;
+  if (fault.stale) button.setAttribute("aria-disabled", "true");
   if (fault.swap) {
     const swap = item.appendChild(document.createElement("button"));
     swap.type = "button";

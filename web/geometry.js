@@ -1,17 +1,17 @@
 // Where the text's lines and columns stand on the screen: the gutter of line numbers beside the
 // textarea, and bringing a place of the text into view.
-import { lineAndColumn, lineCount } from "./places.js";
+import { lineIndex, lineStarts } from "./places.js";
 
 export function geometry(editor, margin) {
   const marginLines = margin.appendChild(document.createElement("div"));
   const measure = document.createElement("canvas").getContext("2d");
-  let lines = 1;
-  let faultLines = new Set();
+  let starts = [0];  // where each line of the text starts, made again after each edit
+  let faulty = () => false;
 
   // The gutter is as wide as the number of the text's last line.
   function countLines() {
-    lines = lineCount(editor.value);
-    margin.style.minWidth = `${String(lines).length + 1}ch`;
+    starts = lineStarts(editor.value);
+    margin.style.minWidth = `${String(starts.length).length + 1}ch`;
     drawGutter();
   }
 
@@ -20,21 +20,22 @@ export function geometry(editor, margin) {
   function drawGutter() {
     const { height } = metrics();
     const first = Math.floor(editor.scrollTop / height);
-    const shown = Math.min(lines - first, Math.ceil(editor.clientHeight / height) + 1);
+    const shown = Math.min(starts.length - first, Math.ceil(editor.clientHeight / height) + 1);
     const rows = [];
     for (let n = first + 1; n <= first + shown; ++n) {
       const row = document.createElement("div");
       row.textContent = String(n);
-      if (faultLines.has(n)) row.className = "erro";
+      if (faulty(starts[n - 1], n < starts.length ? starts[n] : Infinity)) row.className = "erro";
       rows.push(row);
     }
     marginLines.replaceChildren(...rows);
     marginLines.style.transform = `translateY(${first * height - editor.scrollTop}px)`;
   }
 
-  // The numbers of the lines that hold a fault, marked in the gutter.
-  function markLines(numbers) {
-    faultLines = numbers;
+  // The lines that hold a fault are marked in the gutter: `within(from, to)` says whether one
+  // starts from the place `from` of the text to `to`, left out.
+  function markLines(within) {
+    faulty = within;
     drawGutter();
   }
 
@@ -78,7 +79,7 @@ export function geometry(editor, margin) {
   function reveal(at) {
     const text = editor.value;
     const { height, left } = metrics();
-    const y = (lineAndColumn(text, at).line - 1) * height;
+    const y = lineIndex(starts, at) * height;
     if (y < editor.scrollTop || y + height > editor.scrollTop + editor.clientHeight) {
       editor.scrollTop = Math.max(0, y - editor.clientHeight / 2);
     }
@@ -94,7 +95,7 @@ export function geometry(editor, margin) {
     known = null;
     drawGutter();
   }).observe(editor);
-  return { countLines, markLines, reveal, metrics, across };
+  return { countLines, markLines, reveal, metrics, across, starts: () => starts };
 }
 
 // Scrolls the window as little as it takes to show every one of `boxes` whole, where they fit

@@ -4,12 +4,12 @@
 import { choosing } from "./choosing.js";
 import { sheetCopy } from "./copy_sheet.js";
 import { draftKeeping } from "./draft_store.js";
-import { faultList, nextFault, readFaults } from "./fault_list.js";
+import { faultList, readFaults } from "./fault_list.js";
+import { faultPlaces } from "./fault_places.js";
 import { findAndReplace } from "./search.js";
 import { geometry, showTogether } from "./geometry.js";
 import { faultMarks } from "./marks.js";
 import { opening } from "./opening.js";
-import { lineAndColumn, placeOf } from "./places.js";
 import { programRunner } from "./program.js";
 import { saving } from "./saving.js";
 import { sheetAsker, sheetRows } from "./sheet.js";
@@ -33,9 +33,10 @@ const program = programRunner(source, () =>
   say("O navegador nao conseguiu rodar o programa. Tente uma versao recente do Firefox, " +
     "Chrome, Edge ou Safari."));
 const view = geometry(area, element("margem"));
+const places = faultPlaces();
 const text = textEditor(area, view, { systemBreak: SYSTEM_BREAK, changed, next });
 const list = faultList(element("erros"), count, { chosen: goToFault, swap });
-const marks = faultMarks(element("marcas"), element("erro-aqui"), area, view);
+const marks = faultMarks(element("marcas"), element("erro-aqui"), area, view, places);
 const file = saving(element("salvar"), element("baixar"), { bytes: text.bytes, say,
   clean: () => drafts.saved() });
 const drafts = draftKeeping({ list: element("rascunhos"), fileOffer: element("rascunho-do-arquivo"),
@@ -62,13 +63,14 @@ function show(data) {
   output.dataset.status = String(data.status);
 }
 
-// Shows the faults that the program listed for the text, as nsuica_faults writes them.
+// Shows the faults that the program listed for the text as it stands, as nsuica_faults writes
+// them.
 function showFaults(bytes) {
-  const faults = readFaults(bytes);
-  list.show(faults);
-  marks.show(faults);
-  view.markLines(new Set(faults.map((fault) => fault.line)));
-  if (faults.length > 0) {
+  places.show(readFaults(bytes), text.value());
+  list.show(places.entries());
+  marks.show();
+  view.markLines(places.within);
+  if (places.entries().length > 0) {
     area.setAttribute("aria-invalid", "true");
   } else {
     area.removeAttribute("aria-invalid");
@@ -79,14 +81,14 @@ function showFaults(bytes) {
 function checked(data) {
   showFaults(data.faults);
   rows.checked(data.sheet, data.sheetText);
-  copy.checked(data, list.faults().length);
+  copy.checked(data, places.entries().length);
 }
 
 // What the run of a file, or of the text, says of it: `what` names it, `within` names it as
 // the place where faults are.
 function verdict(status, what, within) {
   if (status === 0) return `O programa leu ${what} por inteiro e terminou sem erro.`;
-  const n = list.faults().length;
+  const n = places.entries().length;
   if (n > 0) {
     return `O programa achou ${n === 1 ? "1 erro" : `${n} erros`} ${within}: a lista de erros ` +
       "leva a cada um no texto.";
@@ -109,8 +111,11 @@ function checkNow(said) {
   check(text.bytes());
 }
 
+// What the program finds in a text that was edited since is dropped: the edit asked again.
 function check(bytes) {
+  const edits = places.edits();
   program.ask({ bytes, list: true, references: flows.references() }, (data) => {
+    if (places.edits() !== edits) return;
     show(data);
     checked(data);
     say(note + verdict(data.status, "o texto", "no texto") + rows.offered());
@@ -123,13 +128,14 @@ function check(bytes) {
 // tells of.
 function changed(now, said, edit) {
   if (said) note = said;
-  marks.moved(edit);
+  list.staled(places.map(edit));
+  marks.moved();
+  view.markLines(places.within);
   rows.changed();
   copy.changed();
   drafts.edited();
   file.edited();
   output.removeAttribute("data-status");
-  program.outdated();
   clearTimeout(pause);
   if (now) {
     check(text.bytes());
@@ -138,19 +144,23 @@ function changed(now, said, edit) {
   }
 }
 
-// Takes the user to a fault, and says it: the text and its item in the list are in view
-// together. A sheet's cell is selected whole, to be typed over; an empty one gets the caret.
+// Takes the user to a fault where it stands now, and says it: the text and its item in the
+// list are in view together. A sheet's cell is selected whole, to be typed over; an empty one
+// gets the caret. A fault edited since the check is the next check's to say.
 function goToFault(index) {
-  const fault = list.faults()[index];
-  const [start, end] = placeOf(text.value(), fault.line, fault.column);
-  text.select(start, fault.size === null ? end : placeOf(text.value(), fault.line, fault.column + fault.size)[0]);
+  const fault = places.entries()[index];
+  if (fault.stale) {
+    say("Este erro foi editado: o programa confere de novo o que ficou ali.");
+    return;
+  }
+  text.select(fault.start, fault.end);
   marks.caret(true);
   showTogether(element("caixa"), list.current(index));
   say(fault.text);
 }
 
 function next(at, backwards) {
-  const index = nextFault(list.faults(), lineAndColumn(text.value(), at), backwards);
+  const index = places.next(at, backwards);
   if (index < 0) return false;
   goToFault(index);
   return true;

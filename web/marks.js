@@ -1,65 +1,29 @@
 // The faults seen where they are: a bar under each faulty character of the lines in view, on a
 // layer over the textarea that follows its scroll, and the fault at the caret said in the
-// program's words just under the text. The program says where each fault is; this only
-// shows it, and moves a mark with its character when the text is edited until the program has
-// checked the text again.
-import { lineIndex, lineStarts, placeIn } from "./places.js";
+// program's words just under the text. The places are the record's (./fault_places.js), which
+// every edit maps: this only draws them, and draws none that an edit made stale.
+import { lineIndex } from "./places.js";
 
 // Marks drawn at once, whatever the file: a screenful of the densest text holds fewer.
 const MARKS_AT_MOST = 200;
 const BAR = 3;  // px: the mark's height, at the bottom of its line
 
 // `layer` lies over `area`, the textarea, and `here` is where the fault at the caret is said;
-// `view` is the text's geometry (./geometry.js).
-export function faultMarks(layer, here, area, view) {
-  // Each fault where it stands in the text: `start` and `end` are indexes of the text, in
-  // order, so that those of the lines in view are found by halving.
-  let anchors = [];
-  let starts = [0];  // where each line of the text starts, made again after an edit
-  let measured = new Map();  // of an anchor's start: where it is laid out, kept until an edit
+// `view` is the text's geometry (./geometry.js), `places` the faults' places.
+export function faultMarks(layer, here, area, view, places) {
+  let measured = new Map();  // of a place's offset: where it is laid out, kept until an edit
 
-  // The faults of the text as it is now, from the program's check of it.
-  function show(faults) {
+  // The places as a check made them: said at the caret, and drawn.
+  function show() {
     place();  // the gutter may have grown with the text's last line number
-    const text = area.value;
-    starts = lineStarts(text);
-    measured = new Map();
-    anchors = faults.map((fault) => {
-      const [start, end] = placeIn(text, starts, fault.line, fault.column);
-      // A sheet's cell is marked whole, under all its characters.
-      const whole = fault.size > 0 ? placeIn(text, starts, fault.line, fault.column + fault.size)[0] : end;
-      return { start, end: Math.max(end, whole), fault };
-    });
-    draw();
+    moved();
     caret(true);
   }
 
-  // The text was edited: `removed` characters at `at` gave way to `inserted` ones. A mark after
-  // the edit moves with its character; one within it stays at its start.
-  function moved({ at, removed, inserted }) {
-    for (const anchor of anchors) {
-      if (anchor.start >= at + removed) {
-        anchor.start += inserted - removed;
-        anchor.end += inserted - removed;
-      } else if (anchor.end > at || anchor.start > at) {
-        anchor.end = at + Math.min(inserted, anchor.end - anchor.start);
-        anchor.start = at;
-      }
-    }
-    starts = lineStarts(area.value);
+  // The places moved with an edit: what was measured no longer holds.
+  function moved() {
     measured = new Map();
     draw();
-  }
-
-  // The first anchor that starts at `at` or after it.
-  function firstFrom(at) {
-    let low = 0;
-    let high = anchors.length;
-    while (low < high) {
-      const middle = (low + high) >> 1;
-      if (anchors[middle].start < at) low = middle + 1; else high = middle;
-    }
-    return low;
   }
 
   // The layer is the size of the textarea's inside, so that no mark covers its scroll bars.
@@ -72,26 +36,30 @@ export function faultMarks(layer, here, area, view) {
   // Draws the marks of the lines in view. Called as the textarea scrolls, in the same frame; it
   // reads no size from the page, which would have the browser lay it out again at once.
   function draw() {
-    if (anchors.length === 0) {
+    const entries = places.entries();
+    if (entries.length === 0) {
       layer.replaceChildren();
       return;
     }
     const text = area.value;
+    const starts = view.starts();
     const { height, left, top } = view.metrics();
     const first = Math.max(0, Math.floor((area.scrollTop - top) / height));
     const last = Math.ceil((area.scrollTop + parseFloat(layer.style.height) - top) / height);
     const end = last < starts.length ? starts[last] : Infinity;
     const marks = [];
-    for (let i = firstFrom(starts[Math.min(first, starts.length - 1)]);
-      i < anchors.length && anchors[i].start < end && marks.length < MARKS_AT_MOST; ++i) {
-      const { start, end, fault } = anchors[i];
+    for (let i = places.firstFrom(starts[Math.min(first, starts.length - 1)]);
+      i < entries.length && entries[i].start < end && marks.length < MARKS_AT_MOST; ++i) {
+      const { start, end: to, stale, cell } = entries[i];
+      if (stale) continue;
       const line = lineIndex(starts, start);
       const across = (at) => measured.get(at) ?? measured.set(at, view.across(text, starts[line], at)).get(at);
       const { x } = across(start);
-      const width = fault.size > 0 && end > start ? across(end).x - x : across(start).width;
+      const width = cell && to > start ? across(to).x - x : across(start).width;
       const mark = document.createElement("div");
-      mark.dataset.linha = fault.line;
-      mark.dataset.coluna = fault.column;
+      // Where the mark stands now, as the program counts lines and columns.
+      mark.dataset.linha = line + 1;
+      mark.dataset.coluna = new TextEncoder().encode(text.slice(starts[line], start)).length + 1;
       mark.style.cssText = `left: ${left + x - area.scrollLeft}px; width: ${width}px; ` +
         `top: ${top + (line + 1) * height - BAR - area.scrollTop}px; height: ${BAR}px`;
       marks.push(mark);
@@ -99,12 +67,16 @@ export function faultMarks(layer, here, area, view) {
     layer.replaceChildren(...marks);
   }
 
-  // The fault whose character the caret stands on, or null.
+  // The live fault whose characters the caret stands on, or null: of two at one place, the
+  // first listed.
   function faultAt(at) {
-    const i = firstFrom(at + 1) - 1;
+    const entries = places.entries();
+    let i = places.firstFrom(at + 1) - 1;
+    while (i >= 0 && entries[i].stale) --i;
+    while (i > 0 && !entries[i - 1].stale && entries[i - 1].start === entries[i].start) --i;
     if (i < 0) return null;
-    const { start, end, fault } = anchors[firstFrom(anchors[i].start)];
-    return at < Math.max(end, start + 1) ? fault : null;
+    const { start, end } = entries[i];
+    return at < Math.max(end, start + 1) ? entries[i] : null;
   }
 
   // Says the fault at the caret under the text. A screen reader hears it once, when the caret

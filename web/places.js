@@ -54,9 +54,3 @@ export function lineAndColumn(text, at) {
   const start = text.lastIndexOf("\n", at - 1) + 1;
   return { line, column: new TextEncoder().encode(text.slice(start, at)).length + 1 };
 }
-
-export function lineCount(text) {
-  let lines = 1;
-  for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1)) ++lines;
-  return lines;
-}

@@ -29,11 +29,6 @@ export function programRunner(source, failed) {
     worker.postMessage({ ...message, id: ++latest }, message.bytes ? [message.bytes] : []);
   }
 
-  // The answer to the question last asked is no longer wanted.
-  function outdated() {
-    ++latest;
-  }
-
   function restart() {
     worker?.terminate();
     worker = null;
@@ -44,5 +39,5 @@ export function programRunner(source, failed) {
     failed();
   }
 
-  return { ask, outdated, restart };
+  return { ask, restart };
 }

@@ -46,8 +46,8 @@ export function textEditor(area, view, { systemBreak, changed, next }) {
     const { at, length, text } = replacement;
     area.setRangeText(text, at, at + length);
     area.setSelectionRange(at + text.length, at + text.length);
-    view.reveal(at);
     view.countLines();
+    view.reveal(at);
     changed(true, note, { at, removed: length, inserted: text.length });
   }
 

@@ -42,12 +42,11 @@ function printed(bytes, editable = true) {
   const out = run.stdout.toString();
   const told = editable ? out.split("\n").filter((line) => line.startsWith("A entrada ")) : [];
   const more = Number(/^E mais (\d+)/m.exec(out)?.[1] ?? 0);
-  return JSON.stringify([out, String(run.status), !editable, told, told.length + more, true]);
+  return JSON.stringify([out, String(run.status), !editable, told, told.length + more]);
 }
 const shown = () => ((items) => [document.getElementById("saida").textContent,
   document.getElementById("saida").dataset.status, document.getElementById("texto").disabled,
-  items.slice(0, 5).map((item) => item.textContent), items.length, items.every((item) =>
-    item.textContent.includes(`(linha ${item.parentNode.dataset.linha}, coluna ${item.parentNode.dataset.coluna})`))])(
+  items.slice(0, 5).map((item) => item.textContent), items.length])(
   [...document.querySelectorAll("#erros li button:first-child")]);
 
 // Whatever the page downloads, once it is whole; removed, so that the next comes by that name.
@@ -114,7 +113,7 @@ const MARKED = () => {
   probe.remove();
   const seen = (line) => top + line * height > area.scrollTop &&
     top + (line - 1) * height < area.scrollTop + area.clientHeight;
-  const faults = [...document.querySelectorAll("#erros li")].filter((item) => seen(item.dataset.linha));
+  const faults = [...document.querySelectorAll("#erros li")].filter((item) => seen(/\(linha (\d+)/.exec(item.textContent)[1]));
   const marks = document.querySelectorAll("#marcas div").length;
   return `${wrong}${marks === faults.length ? "" : ` ${marks} marks, ${faults.length} faults in view`}`;
 };
@@ -333,14 +332,17 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     expect(first.includes("(linha 62, coluna 15)") && await here() === "" && (await
       browser.press("ArrowLeft"), await here()) === first, `${name}, the fault at the caret said`);
     await axeFinds("with marks, and the fault at the caret said");
-    // Its mark moves with the end of the line as it is typed at, before the check.
+    // Its mark moves with the end of the line as the line's start is typed at, before the check.
     const mark = () => browser.evaluate(() => document.querySelector("#marcas [data-linha='62']")
       .getBoundingClientRect().left + document.getElementById("texto").scrollLeft);
     const before = await mark();
+    await browser.evaluate(() => ((area) => area.setSelectionRange(area.selectionStart - 14, area.selectionStart - 14))(
+      document.getElementById("texto")));
     await browser.press("0");
     const moved = await mark() - before;
     expect(moved > 5 && moved < 15, `${name}, a mark moved with its character`, moved);
-    await expectShown(browser, printed(Buffer.from(marked.replace("5,6\n", "5,60\n"))), `${name}, checked`);
+    await expectShown(browser, printed(Buffer.from(marked.replace("\n9, 1-2,3-4,5,6\n", "\n09, 1-2,3-4,5,6\n"))),
+      `${name}, checked`);
     expect(await marks([1000, 0]) === "", `${name}, marks right after the check`, await marks([1000, 0]));
     // A sheet saved as a file, converted by its button; a sheet's range pasted into a new text
     // as one step, and one refused with the program's words.
@@ -432,6 +434,26 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     await browser.press("Control+z");
     expect(await text() === "7;10;25;3;4;12;100;140\n8;9;4;2;-3;0;5;6\n9;7;1;1;1;1;1;1\n",
       `${name}, a sheet mended, converted and undone`, await text());
+    // A sheet's cells mended by a quick typist, F8 pressed at once after each: two bad cells in
+    // one row, an empty one. No keystroke may land in a good cell.
+    const grid = Array.from({ length: 20 }, (_, r) => Array.from({ length: 8 }, (_, c) => `${r * 10 + c + 1}`));
+    const bad = [[3, 2, "x", "123456"], [3, 5, "y", "654321"], [8, 0, "1.5", "77"], [12, 7, "", "8"], [16, 3, "abc", "9"]];
+    const tsv = () => grid.map((row) => row.join("\t")).join("\n") + "\n";
+    for (const [r, c, cell] of bad) grid[r][c] = cell;
+    writeFileSync(join(folder, "rapido.tsv"), tsv());
+    await browser.choose(join(folder, "rapido.tsv"));
+    await until(() => document.querySelectorAll("#erros li").length === 5);
+    await browser.evaluate(() => ((area) => (area.focus(), area.setSelectionRange(0, 0)))(document.getElementById("texto")));
+    for (const [r, c, , typed] of bad) {
+      await browser.press("F8");
+      for (const key of typed) await browser.press(key);
+      grid[r][c] = typed;
+    }
+    await until(() => !document.getElementById("converter").hidden);
+    await browser.click("#converter");
+    const exact = grid.map(([a, b, c, d, e, f, g, h]) => `${a}, ${b}-${c},${d}-${e},${f},${g}-${h}\n`).join("");
+    await until(holds(exact));
+    expect(await text() === exact, `${name}, cells mended with F8 at once after each, converted`, await text());
     // A workbook with such cells opens as its rows, each marked; one of two sheets chosen.
     await browser.evaluate(() => (window.confirm = () => true));
     await browser.choose(book("faltas.ods"));
