@@ -126,6 +126,7 @@ async function viaPuppeteer(options, served = false) {
   const browser = await puppeteer.launch({ headless: true, ...options });
   const tab = await browser.newPage();
   const requests = [];
+  let cdp = null;
   tab.on("request", (r) => requests.push(r.url()));
   let url = pageUrl;
   let server = null;
@@ -153,7 +154,9 @@ async function viaPuppeteer(options, served = false) {
       for (const key of keys.split("+")) await tab.keyboard.down(key);
       for (const key of keys.split("+").reverse()) await tab.keyboard.up(key);
     },
-    axe: async () => (await tab.evaluate(axe.source), tab.evaluate(AXE)) };
+    axe: async () => (await tab.evaluate(axe.source), tab.evaluate(AXE)),
+    media: async (features) => (cdp ??= await tab.createCDPSession()).send("Emulation.setEmulatedMedia", { features }),
+    shot: (clip) => tab.screenshot({ clip, encoding: "base64" }) };
 }
 
 // WebKitGTK has no driver on npm: its own WebDriver server, spoken to over HTTP.
@@ -344,6 +347,27 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     await expectShown(browser, printed(Buffer.from(marked.replace("\n9, 1-2,3-4,5,6\n", "\n09, 1-2,3-4,5,6\n"))),
       `${name}, checked`);
     expect(await marks([1000, 0]) === "", `${name}, marks right after the check`, await marks([1000, 0]));
+    if (name === "chromium") {
+      await browser.media([{ name: "prefers-color-scheme", value: "dark" }]);
+      await axeFinds("in the dark scheme");
+      // In forced colours, a faulty line differs with its mark shown and hidden, and its number
+      // from the others by more than its weight.
+      await browser.media([{ name: "forced-colors", value: "active" }]);
+      const pixels = async (selector, change) => {
+        const box = await browser.evaluate(`() => ((box) => ({ x: box.x + scrollX, y: box.y + scrollY, width: box.width,
+          height: box.height }))(document.querySelector("${selector}").getBoundingClientRect())`);
+        const clip = { x: box.x - 2, y: box.y - 20, width: box.width + 4, height: box.height + 24 };
+        const shots = [await browser.shot(clip)];
+        await browser.evaluate(change);
+        return shots.concat(await browser.shot(clip));
+      };
+      const [marked, bare] = await pixels("#marcas div", () => (document.getElementById("marcas").style.visibility = "hidden"));
+      await browser.evaluate(() => (document.querySelector("#margem .erro").style.fontWeight = "normal"));
+      const [number, plain] = await pixels("#margem .erro", () => (document.querySelector("#margem .erro").className = ""));
+      expect(marked !== bare && number !== plain, `${name}, a fault seen in forced colours`);
+      await browser.media([]);
+      await browser.evaluate(() => (document.getElementById("marcas").style.visibility = ""));
+    }
     // A sheet saved as a file, converted by its button; a sheet's range pasted into a new text
     // as one step, and one refused with the program's words.
     const situation = () => browser.evaluate(() => document.getElementById("situacao").textContent);
