@@ -19,7 +19,7 @@ target_link_libraries(nsuica_worker PRIVATE nsuica_records nsuica_weights nsuica
 target_link_options(nsuica_worker PRIVATE
   -Oz -sENVIRONMENT=worker,node -sMODULARIZE=1 -sEXPORT_NAME=nsuica -sSINGLE_FILE=1 -sEXIT_RUNTIME=1
   -sWASM_ASYNC_COMPILATION=0 -sDYNAMIC_EXECUTION=0 -sEXPORTED_RUNTIME_METHODS=FS,ENV
-  -sEXPORTED_FUNCTIONS=_main,_nsuica_faults,_nsuica_sheet -lworkerfs.js)
+  -sEXPORTED_FUNCTIONS=_main,_nsuica_faults,_nsuica_sheet,_nsuica_columns -lworkerfs.js)
 
 set(page ${PROJECT_NAME}-${PROJECT_VERSION}.html)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

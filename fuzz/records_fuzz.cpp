@@ -184,7 +184,8 @@ void check_sheet(std::string_view text) {
                 "each fault listed has a place in the text, in order");
         previous = line;
     }
-    require(lines == counted.cells + counted.rows, "a line listed for each fault counted");
+    require(lines == counted.cells + counted.rows + (counted.width != 8 ? 1 : 0),
+            "a line listed for each fault counted");
 }
 
 }  // namespace

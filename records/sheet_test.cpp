@@ -97,33 +97,71 @@ TEST(Sheet, ListsEveryCellThatStopsASheetsRowsAndLeavesEntriesAlone) {
         {"Item;A;B;C;D;E;F;G\r\n1;03/04/2024;3;4;5;6;7;8\r\n1;2;3;4;5;6;7;8;9\r\n"
          "1;2;3;4;;6;#N/D;1.267\r\n",
          SheetNames::reference,
-         "2\t3\tCelula B2 (linha 2, coluna 3): 03/04/2024 e uma data ou uma hora, nao um numero "
-         "inteiro.\t\t\t10\n"
-         "3\t1\tLinha 3 (linha 3, coluna 1): tem 9 celulas; uma entrada tem 8.\n"
-         "4\t9\tCelula E4 (linha 4, coluna 9): esta vazia; uma entrada tem 8 numeros.\t\t\t0\n"
-         "4\t12\tCelula G4 (linha 4, coluna 12): #N/D e um erro da planilha, nao um "
-         "numero.\t\t\t4\n"
-         "4\t17\tCelula H4 (linha 4, coluna 17): 1.267 nao e um numero inteiro (sem separador de "
-         "milhar).\t\t\t5\n",
-         "4 1"},
+         "2\t3\tCelula B2: 03/04/2024 e uma data ou uma hora, nao um numero inteiro.\t\t\t10\n"
+         "3\t1\tLinha 3: tem 9 celulas; uma entrada tem 8.\n"
+         "4\t9\tCelula E4: esta vazia; uma entrada tem 8 numeros.\t\t\t0\n"
+         "4\t12\tCelula G4: #N/D e um erro da planilha, nao um numero.\t\t\t4\n"
+         "4\t17\tCelula H4: 1.267 nao e um numero inteiro (sem separador de milhar).\t\t\t5\n",
+         "4 1 8"},
         {"\xEF\xBB\xBF\n\n1\t2\t12,5\t4\t5\t6\t7\t8", SheetNames::line,
-         "3\t5\tCelula 3 (linha 3, coluna 5): 12,5 nao e um numero inteiro (tem casas decimais)."
-         "\t\t\t4\n",
-         "1 0"},
-        {"1; 2-3,4-5,6,7-8\n7; 1-2,3-4,5,6-7\n", SheetNames::reference, "-", "-1 -1"},
-        {"1, 2-3,4-5,6,7-8\n1, 2-3,4-5,6,7-8\n1,2,3,4,5,6,7,8\n", SheetNames::reference, "-",
-         "-1 -1"},
+         "3\t5\tCelula C da linha 3: 12,5 nao e um numero inteiro (tem casas decimais).\t\t\t4\n",
+         "1 0 8"},
+        {"1;2;3;4;5;6;7;=A1+B1\n=TRUE();2;3;4;5;6;7;8\n", SheetNames::reference,
+         "1\t15\tCelula H1: a formula =A1+B1 nao tem valor calculado; abra a planilha e salve-a no "
+         "programa de planilhas.\t\t\t6\n"
+         "2\t1\tCelula A2: =TRUE() e um valor logico (verdadeiro ou falso), nao um "
+         "numero.\t\t\t7\n",
+         "2 0 8"},
+        // Most rows of another width: one fault, and a row of yet another width, a short one
+        // mended by its missing separators.
+        {"1;2;3;4;5;6;7\n1;2;3;4;5;6;7\n", SheetNames::reference,
+         "1\t1\tAs linhas tem 7 colunas; uma entrada tem 8: acrescente na planilha as colunas que "
+         "faltam.\n",
+         "0 0 7"},
+        {"Id;A;B;C;D;E;F;G;H\nx1;1;2;3;4;5;6;7;8\n", SheetNames::reference,
+         "2\t1\tAs linhas tem 9 colunas; uma entrada tem 8.\n", "0 0 9"},
+        {"1\t2\t3\t4\t5\t6\t7\t8\t9\t10\n1\t2\t3\t4\t5\t6\t7\t8\t9\n1\t2\t3\t4\t5\t6\t7\t8\t9\t10"
+         "\n",
+         SheetNames::reference,
+         "1\t1\tAs linhas tem 10 colunas; uma entrada tem 8.\n"
+         "2\t18\tLinha 2: tem 9 celulas; as outras linhas tem 10.\t\t\t0\t1\t09\n",
+         "0 1 10"},
+        {"1,2,3,4,5,6,7,8\n1,2,3,4,5,6,7,8,9\n1,2,3,4,5,6,7,8\n1,2,3,4,5,6,7,8,9\n1,2,3,4,5,6,7,"
+         "8\n",
+         SheetNames::line,
+         "2\t1\tLinha 2: tem 9 celulas; uma entrada tem 8.\n4\t1\tLinha 4: tem 9 celulas; uma "
+         "entrada tem 8.\n",
+         "0 2 8"},
+        // Entries, whatever their separators: their pairs are no numbers of a sheet.
+        {"1; 2-3;4-5;6;7-8\n7; 1-2;3-4;5;6-7\n", SheetNames::reference, "-", "-"},
+        {"1, 2-3,4-5,6,7-8\n8, 9-4,2--3,0,5-6\n1,2,3,4,5,6,7,8\n", SheetNames::reference, "-", "-"},
     };
     for (const Case& c : kCases) {
         std::FILE* out = temporary_file();
         ASSERT_NE(out, nullptr);
-        // The faults counted follow what is listed: cells, then rows.
-        SheetFaults n{-1, -1};
-        if (is_sheet_text(c.text)) n = list_sheet_faults(out, c.text, c.names);
+        // The faults counted follow what is listed: cells, then rows, then the width.
+        std::string counted = "-";
+        if (is_sheet_text(c.text)) {
+            const SheetFaults n = list_sheet_faults(out, c.text, c.names);
+            counted = std::to_string(n.cells) + " " + std::to_string(n.rows) + " " +
+                      std::to_string(n.width);
+        }
         EXPECT_EQ(is_sheet_text(c.text) ? contents(out) : "-", c.listed) << c.text;
-        EXPECT_EQ(std::to_string(n.cells) + " " + std::to_string(n.rows), c.counted) << c.text;
+        EXPECT_EQ(counted, c.counted) << c.text;
         std::fclose(out);
     }
+}
+
+TEST(Sheet, TakesTheColumnsMarkedOutOfEveryRow) {
+    const std::string text = "Id;A;B;C;D;E;F;G;H\r\n\r\n\"7;\";1;2;3;4;5;6;7;8\r\n1;2";
+    std::FILE* out = temporary_file();
+    ASSERT_NE(out, nullptr);
+    write_sheet_columns(out, text);
+    write_without_columns(out, text, "10");
+    EXPECT_EQ(contents(out),
+              "A\tId\nB\tA\nC\tB\nD\tC\nE\tD\nF\tE\nG\tF\nH\tG\nI\tH\n"
+              "A;B;C;D;E;F;G;H\r\n\r\n1;2;3;4;5;6;7;8\r\n2");
+    std::fclose(out);
 }
 
 TEST(Sheet, WritesEntriesBackAsRowsOfTheColumnsAToH) {

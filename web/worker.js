@@ -10,10 +10,15 @@
 //   can show (`text`) and whether it is a sheet's rows (`sheetText`; the faults are then the
 //   sheet's cells). Where it holds no fault, its entries come as a sheet's rows (`rows`, as
 //   the program writes them, or null). Then whether it is a sheet saved as a file (`sheet`).
+//   Where the sheet's rows are wider than 8, `columns` holds their columns, as the program
+//   writes them: a line each, its name, a tab and its first cell. A text from a workbook comes
+//   with `book`: it is a sheet's rows, whatever they hold.
+// - Rows with columns to take out come as `bytes` with `drop`, a '1' for each column to take
+//   out, from A: `taken` is the text without them.
 // - A paste comes as `bytes` with `pasted`: `sheet` says whether it is a range of a sheet.
 //   `sheet` is what the program's third entry point says: `converted`, or `empty` where no row
 //   holds numbers, and `told`, its words in one line, followed by the entries where there are.
-onmessage = ({ data: { id, file, bytes, asked, list, pasted, references } }) => {
+onmessage = ({ data: { id, file, bytes, asked, list, pasted, references, book, drop } }) => {
   if (!bytes && !asked && !readable(file)) {
     postMessage({ id, unreadable: true });
     return;
@@ -24,6 +29,8 @@ onmessage = ({ data: { id, file, bytes, asked, list, pasted, references } }) => 
   let sheetText = false;
   let sheet = null;
   let rows = null;
+  let columns = null;
+  let taken = null;
   const program = {
     preRun: [({ FS, ENV }) => {
       FS.init(() => null, (byte) => printed.push(byte), (byte) => printed.push(byte));
@@ -50,11 +57,16 @@ onmessage = ({ data: { id, file, bytes, asked, list, pasted, references } }) => 
     // After the program's start-up and before its main: the list reads the file that the
     // program then reads.
     onRuntimeInitialized: () => {
+      if (drop) {
+        program.FS.writeFile("/tirar", drop);
+        if (program._nsuica_columns() === 1) taken = program.FS.readFile("/sem-colunas");
+      }
       if (list) {
-        const said = program._nsuica_faults(references ? 1 : 0);
+        const said = program._nsuica_faults(references ? 1 : 0, book ? 1 : 0);
         [text, sheetText] = [said >= 1, said === 2];
         faults = program.FS.readFile("/faltas");
         if (program.FS.analyzePath("/linhas").exists) rows = program.FS.readFile("/linhas");
+        if (program.FS.analyzePath("/colunas").exists) columns = program.FS.readFile("/colunas", { encoding: "utf8" });
       }
       if ((list && text) || pasted) {
         const said = program._nsuica_sheet(pasted ? 1 : 0);
@@ -62,7 +74,8 @@ onmessage = ({ data: { id, file, bytes, asked, list, pasted, references } }) => 
       }
     },
     onExit: (status) => postMessage({ id, output: new Uint8Array(printed), status, faults, text,
-      sheetText, sheet, rows }, [faults?.buffer, sheet?.told.buffer, rows?.buffer].filter(Boolean)),
+      sheetText, sheet, rows, columns, taken }, [faults?.buffer, sheet?.told.buffer, rows?.buffer,
+      taken?.buffer].filter(Boolean)),
     onAbort: () => postMessage({ id, failed: true }),
   };
   nsuica(program);
