@@ -169,6 +169,8 @@ struct Cell {
 struct Row {
     std::array<Cell, ROW_CELLS> cells{};
     std::int64_t count = 0;
+    std::int64_t total = 0;    // its cells, empty ones at its end included
+    std::int64_t filled = 0;   // up to its last one that is not empty
     std::int64_t numbers = 0;  // of its cells, those that are numbers
     std::int64_t words = 0;    // and those that are words
     std::size_t at = 0;        // where the row starts
@@ -255,6 +257,8 @@ struct Rows {
         });
         // A row of empty cells alone is blank.
         row.count = last_filled == 0 ? 0 : std::max(last_filled, std::min(total, ROW_CELLS));
+        row.total = total;
+        row.filled = last_filled;
         row.number = ++number;
         return true;
     }
@@ -430,9 +434,17 @@ void write_column(std::FILE* out, std::int64_t column) {
     std::fputc('A' + static_cast<int>(column % 26), out);
 }
 
+// How many cells a row has in a sheet `width` wide: empty cells past the sheet's width, or
+// past the eighth where it is narrower, are no cells.
+std::int64_t cells_of(const Row& r, std::int64_t width) {
+    return std::max(r.filled, std::min(r.total, std::max(width, ROW_CELLS)));
+}
+
 // The width of most of a text's rows (a header and blank rows aside), and whether they are a
 // sheet's: most rows of that width, two cells or more, and most cells of those rows numbers.
-// With no width of most rows, the width is the one that a count by majority kept last.
+// Columns past the eighth that are empty in every row of that width are none: a range copied
+// with empty columns beside it is as wide as its cells. With no width of most rows, the width
+// is the one that a count by majority kept last.
 struct Shape {
     std::int64_t width = 0;
     bool sheet = false;
@@ -445,14 +457,20 @@ Shape shape_of(std::string_view text) {
     each_row(text, SheetFrom::file, [&](const Row& r, bool header) {
         if (header) return true;
         ++rows;
-        if (votes == 0) width = r.count;
-        votes += r.count == width ? 1 : -1;
+        if (votes == 0) width = r.total;
+        votes += r.total == width ? 1 : -1;
         return true;
     });
+    std::int64_t filled = 0;
+    each_row(text, SheetFrom::file, [&](const Row& r, bool header) {
+        if (!header && r.total == width) filled = std::max(filled, r.filled);
+        return true;
+    });
+    if (width > ROW_CELLS) width = std::max(filled, ROW_CELLS);
     std::int64_t of_width = 0;
     std::int64_t numbers = 0;
     each_row(text, SheetFrom::file, [&](const Row& r, bool header) {
-        if (header || r.count != width) return true;
+        if (header || cells_of(r, width) != width) return true;
         ++of_width;
         numbers += r.numbers;
         return true;
@@ -512,15 +530,16 @@ SheetFaults list_sheet_faults(std::FILE* out, std::string_view text, SheetNames 
                 n.width < ROW_CELLS ? ": acrescente na planilha as colunas que faltam" : "");
         }
         first = false;
-        if (r.count != n.width) {
+        const std::int64_t cells = cells_of(r, n.width);
+        if (cells != n.width) {
             ++n.rows;
             if (out == nullptr) return true;
             // A row short of cells is mended at its end, where the missing ones go.
-            const bool short_row = r.count < n.width;
+            const bool short_row = cells < n.width;
             const auto [line, column] = places.of(short_row ? r.end : r.at);
             std::fprintf(out,
                          "%" PRId64 "\t%" PRId64 "\tLinha %" PRId64 ": tem %" PRId64 " celula%s; ",
-                         line, column, row_name(r, line), r.count, r.count == 1 ? "" : "s");
+                         line, column, row_name(r, line), cells, cells == 1 ? "" : "s");
             if (n.width == ROW_CELLS) {
                 std::fputs("uma entrada tem 8.", out);
             } else {
@@ -528,7 +547,7 @@ SheetFaults list_sheet_faults(std::FILE* out, std::string_view text, SheetNames 
             }
             // What mends it for certain: as many separators as it lacks cells, typed there.
             if (short_row) {
-                std::fprintf(out, "\t\t\t0\t%" PRId64 "\t%02X", n.width - r.count,
+                std::fprintf(out, "\t\t\t0\t%" PRId64 "\t%02X", n.width - r.total,
                              static_cast<unsigned>(static_cast<unsigned char>(separator)));
             }
             std::fputc('\n', out);

@@ -95,7 +95,7 @@ TEST(Sheet, ListsEveryCellThatStopsASheetsRowsAndLeavesEntriesAlone) {
     };
     const Case kCases[] = {
         {"Item;A;B;C;D;E;F;G\r\n1;03/04/2024;3;4;5;6;7;8\r\n1;2;3;4;5;6;7;8;9\r\n"
-         "1;2;3;4;;6;#N/D;1.267\r\n",
+         "1;2;3;4;;6;#N/D;1.267;;\r\n",
          SheetNames::reference,
          "2\t3\tCelula B2: 03/04/2024 e uma data ou uma hora, nao um numero inteiro.\t\t\t10\n"
          "3\t1\tLinha 3: tem 9 celulas; uma entrada tem 8.\n"
@@ -118,7 +118,7 @@ TEST(Sheet, ListsEveryCellThatStopsASheetsRowsAndLeavesEntriesAlone) {
          "1\t1\tAs linhas tem 7 colunas; uma entrada tem 8: acrescente na planilha as colunas que "
          "faltam.\n",
          "0 0 7"},
-        {"Id;A;B;C;D;E;F;G;H\nx1;1;2;3;4;5;6;7;8\n", SheetNames::reference,
+        {"Id;A;B;C;D;E;F;G;H\nx1;1;2;3;4;5;6;7;8\nx2;1;2;3;4;5;6;7;\n", SheetNames::reference,
          "2\t1\tAs linhas tem 9 colunas; uma entrada tem 8.\n", "0 0 9"},
         {"1\t2\t3\t4\t5\t6\t7\t8\t9\t10\n1\t2\t3\t4\t5\t6\t7\t8\t9\n1\t2\t3\t4\t5\t6\t7\t8\t9\t10"
          "\n",

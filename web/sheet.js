@@ -5,11 +5,11 @@
 import { programRunner } from "./program.js";
 
 // What the program told of a sheet: its words, in one line, then the entries where it made
-// them.
-export function readSheet({ converted, empty, told }) {
+// them; `numbers`, whether it takes the rows for a sheet's rows of numbers.
+export function readSheet({ converted, empty, told }, numbers = false) {
   const all = new TextDecoder().decode(told);
   const end = all.indexOf("\n");
-  return { converted, empty, words: all.slice(0, end), entries: all.slice(end + 1) };
+  return { converted, empty, numbers, words: all.slice(0, end), entries: all.slice(end + 1) };
 }
 
 // Rows parted by tabs are asked of a worker of the program's own, one question after another:
@@ -22,8 +22,8 @@ export function sheetAsker(source) {
   let asked = Promise.resolve();
   return (rows) => (asked = asked.then(() => new Promise((answered) => {
     unanswered = answered;
-    worker.ask({ bytes: new TextEncoder().encode(rows).buffer, pasted: true },
-      (data) => answered(readSheet(data.sheet)));
+    worker.ask({ bytes: new TextEncoder().encode(rows).buffer, pasted: true, list: true },
+      (data) => answered(readSheet(data.sheet, data.sheetText)));
   })));
 }
 

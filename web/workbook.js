@@ -36,7 +36,8 @@ export async function readWorkbook(bytes, Parser, index = 0) {
 
 // A cell as the sheet shows its value, on one line: an integer in full, whatever its display,
 // a fraction with a decimal comma, a date as dd/mm/yyyy, a time as hh:mm, an error's code, a
-// boolean's word, a text as it is. The program then says which are no integers, and why.
+// boolean's word, a formula with no value as its formula, a text as it is. The program then
+// says which are no integers, and why.
 function shown({ kind, value }) {
   if (kind === "number") {
     return Number.isInteger(value) ? BigInt(value).toString() : String(value).replace(".", ",");
@@ -45,7 +46,8 @@ function shown({ kind, value }) {
 }
 
 // The rows as the program reads a sheet's rows: cells apart by tabs, the sheet's row N on line
-// N and its column A first, an empty cell empty.
+// N and its column A first, an empty cell empty, every row as wide as the sheet's widest, so
+// that an empty last cell is a cell.
 // A row repeated (`repeated` times, where it says so) is so many lines. Throws WorkbookRefused
 // where the text would be larger than the editor holds, naming the row's first cell that lies
 // that far below.
@@ -53,8 +55,10 @@ export function sheetText(rows) {
   const parts = [];
   let lines = 0;
   let size = 0;
+  const width = rows.reduce((widest, row) =>
+    row.cells.reduce((last, cell) => Math.max(last, cell.col), widest), 0);
   for (const row of rows) {
-    const cells = Array(row.cells.reduce((last, cell) => Math.max(last, cell.col), 0)).fill("");
+    const cells = Array(width).fill("");
     for (const cell of row.cells) cells[cell.col - 1] = shown(cell);
     const line = `${cells.join("\t")}\n`;
     const gap = Math.max(row.number - 1 - lines, 0);
@@ -73,18 +77,32 @@ export function sheetText(rows) {
   return parts.join("").slice(0, -1);
 }
 
-// A sheet of the workbook, as the program takes it: resolves to its `sheet`'s name, the names
-// of all the `sheets`, and what the program told of its rows (./sheet.js's readSheet):
-// `converted`, the `words` on it and the `entries`; and the rows' `text`, where it holds any.
-// `ask(text)` asks the program of rows apart by tabs, and resolves to what it told, or null
-// where it could not answer. Throws WorkbookRefused.
-export async function workbookEntries(bytes, Parser, ask, index = 0) {
-  const { sheet, sheets, rows } = await readWorkbook(bytes, Parser, index);
-  if (rows.length === 0) {
-    return { sheet, sheets, converted: false, words: `a folha ${sheet} esta vazia` };
+// A sheet of the workbook, as the program takes it: resolves to its `sheet`'s name and
+// `index`, the names of all the `sheets`, and what the program told of its rows
+// (./sheet.js's readSheet): `converted`, the `words` on it and the `entries`; and the rows'
+// `text`, where it holds any. Where no sheet is chosen (`index` null), it is the first that the
+// program takes for a sheet's rows of numbers, or with none, the first. `ask(text)` asks the
+// program of rows apart by tabs, and resolves to what it told, or null where it could not
+// answer. Throws WorkbookRefused.
+export async function workbookEntries(bytes, Parser, ask, index = null) {
+  let read = { ...await readSheetOf(bytes, Parser, ask, index ?? 0), index: index ?? 0 };
+  for (let i = 1; index === null && !read.told?.numbers && i < read.sheets.length; ++i) {
+    const next = await readSheetOf(bytes, Parser, ask, i);
+    if (next.told?.numbers) read = { ...next, index: i };
   }
+  const { sheet, sheets, rows, text, told } = read;
+  if (rows.length === 0) {
+    return { sheet, sheets, index: read.index, converted: false, words: `a folha ${sheet} esta vazia` };
+  }
+  return { sheet, sheets, index: read.index, text, ...told, entries: told.entries.replace(/^\n+/, "") };
+}
+
+// Sheet `index` and what the program told of its rows, where it has any.
+async function readSheetOf(bytes, Parser, ask, index) {
+  const { sheet, sheets, rows } = await readWorkbook(bytes, Parser, index);
+  if (rows.length === 0) return { sheet, sheets, rows, told: null };
   const text = sheetText(rows);
   const told = await ask(text);
   if (told === null) throw new ZipRefused("o programa nao respondeu");
-  return { sheet, sheets, text, ...told, entries: told.entries.replace(/^\n+/, "") };
+  return { sheet, sheets, rows, text, told };
 }

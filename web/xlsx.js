@@ -35,8 +35,8 @@ function shownDate(serial, kind, from1904) {
 
 // `parse(path)` resolves to the XML document of a part of the workbook, or null. Resolves to
 // the name of sheet `index` (from 0), the names of all the sheets, and that sheet's rows:
-// { number, cells: [{ col, kind, value }] }, where kind is number, text, date, time, error or
-// boolean.
+// { number, cells: [{ col, kind, value }] }, where kind is number, text, date, time, error,
+// boolean or formula (one with no value).
 export async function xlsxRows(parse, index) {
   const workbook = await parse("xl/workbook.xml");
   const all = below(workbook, "sheet");
@@ -108,6 +108,9 @@ function cellOf(c, strings, formats, from1904) {
     case "d":
       return { kind: "date", value: (value ?? "").slice(0, 10).split("-").reverse().join("/") };
     default: {
+      // A formula that a program wrote with no value worked out, as a script's library does.
+      const formula = childrenOf(c, "f").map(xmlText)[0];
+      if (value === undefined && formula) return { kind: "formula", value: `=${formula}` };
       if (value === undefined || value.trim() === "") return null;
       const kind = formats[Number(attribute(c, "s") ?? 0)] ?? null;
       const number = Number(value);
