@@ -59,14 +59,12 @@ const OFFICE = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 // LibreOffice says that a formula's result is an error in a namespace of its own.
 const CALC = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
 
-const TABLE = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
-
 function cellOf(cell) {
   const text = childrenOf(cell, "p").map(xmlText).join("\n");
   if (attribute(cell, "value-type", CALC) === "error") return { kind: "error", value: text };
   // A formula: its value where it has one. LibreOffice writes a logical value as a float of 1
   // or 0 worked out by =TRUE() or =FALSE(); a program may write a formula with no value.
-  const formula = (attribute(cell, "formula", TABLE) ?? "").replace(/^of:/, "");
+  const formula = (attribute(cell, "formula") ?? "").replace(/^of:/, "");
   const type = attribute(cell, "value-type", OFFICE);
   if (/^=(TRUE|FALSE)\(\)$/i.test(formula)) {
     return { kind: "boolean", value: /TRUE/i.test(formula) ? "VERDADEIRO" : "FALSO" };

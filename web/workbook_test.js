@@ -2,13 +2,14 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import test from "node:test";
 import { DOMParser } from "@xmldom/xmldom";
-import { readWorkbook, sheetText, WorkbookRefused } from "./workbook.js";
+import { readWorkbook, sheetText, WorkbookRefused, workbookEntries } from "./workbook.js";
 import { odsRows } from "./ods.js";
 import { xlsxRows } from "./xlsx.js";
 import { readZip } from "./zip.js";
 
 // Made by LibreOffice Calc from the flat files beside them, of typed cells:
-// soffice --headless --convert-to xlsx entradas.fods, and to ods, and so for faltas.fods.
+// soffice --headless --convert-to xlsx entradas.fods, and to ods, and so for faltas.fods and
+// livro.fods.
 const sheet = (name) => new Uint8Array(readFileSync(new URL(`sheets/${name}`, import.meta.url)));
 const words = (bytes) => new TextDecoder().decode(bytes);
 
@@ -42,8 +43,33 @@ test("a sheet's cells are written as the sheet shows their values, whatever thei
     // A date, a decimal, a time, an error, a boolean, a word, an empty cell; 9 columns.
     const shown = ["03/04/2024", "12,5", "12:30", "#DIV/0!", "VERDADEIRO", "seis", ""];
     assert.equal(sheetText((await readWorkbook(sheet(`faltas.${format}`), DOMParser)).rows),
-      [row(...ones), ...shown.map((cell, i) => row(...ones.map((one, j) => (j === i ? cell : one)))),
+      [row(...ones, ""), ...shown.map((cell, i) => row(...ones.map((one, j) => (j === i ? cell : one)), "")),
         row(...ones, 9)].join("\n"), format);
+  }
+});
+
+test("a workbook opens on its first sheet of numbers, each row as wide as the sheet", async () => {
+  // The program's rule stands in: rows that hold numbers.
+  const ask = async (text) => ({ numbers: /\t\d/.test(text), converted: false, entries: "" });
+  for (const format of ["xlsx", "ods"]) {
+    const { sheet: name, index, text } = await workbookEntries(sheet(`livro.${format}`), DOMParser, ask);
+    const lines = text.split("\n");
+    assert.deepEqual([name, index, lines[1], lines[7]], ["Dados", 2, "C2\t20\t21\t22\t23\t24\t25\t26\t27",
+      "C8\t80\t81\t82\t83\t84\t85\t86\t"], format);
+  }
+});
+
+test("a formula with no value is written as its formula, and LibreOffice's logical values as words", async () => {
+  const xml = (text) => new DOMParser().parseFromString(text, "application/xml");
+  const xlsx = { "xl/workbook.xml": '<workbook><sheet name="F" id="r"/></workbook>',
+    "xl/_rels/workbook.xml.rels": '<Relationships><Relationship Id="r" Target="f.xml"/></Relationships>',
+    "xl/f.xml": '<worksheet><row r="1"><c r="A1"><v>1</v></c><c r="B1"><f>A1+1</f></c></row></worksheet>' };
+  const ods = { "content.xml": '<t:table xmlns:t="t" xmlns:o="urn:oasis:names:tc:opendocument:xmlns:office:1.0" ' +
+    't:name="F"><t:table-row><t:table-cell t:formula="of:=[.A1]+1"/><t:table-cell t:formula="of:=TRUE()" ' +
+    'o:value-type="float" o:value="1"/></t:table-row></t:table>' };
+  for (const [read, parts, want] of [[xlsxRows, xlsx, "1\t=A1+1"], [odsRows, ods, "=[.A1]+1\tVERDADEIRO"]]) {
+    const { rows } = await read(async (path) => (parts[path] ? xml(parts[path]) : null), 0);
+    assert.equal(sheetText(rows), want);
   }
 });
 
