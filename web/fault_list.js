@@ -15,22 +15,25 @@ const LIST_SWAP = 500;
 
 // The faults as nsuica_faults writes them, in file order: one line each, its line, column and
 // words apart by tabs, then the swap that mends it for certain, where there is one, and the
-// size in bytes of what is at fault where it is a sheet's cell (null where not). The record of
-// places (./fault_places.js) makes them places of the text.
+// size in bytes of what is at fault where it is a sheet's cell (null where not), and for a row
+// short of cells, how many it lacks and the code of its separator. The record of places
+// (./fault_places.js) makes them places of the text.
 export function readFaults(bytes) {
   const lines = new TextDecoder().decode(bytes).split("\n");
   lines.pop();
   return lines.map((line) => {
-    const [at, column, text, from, to, size] = line.split("\t");
+    const [at, column, text, from, to, size, cells, separator] = line.split("\t");
     const swap = from && { from: String.fromCodePoint(parseInt(from, 16)), to, code: from };
-    return { line: Number(at), column: Number(column), text, swap, size: size === undefined ? null : Number(size) };
+    const add = cells && { count: Number(cells), separator: String.fromCodePoint(parseInt(separator, 16)) };
+    return { line: Number(at), column: Number(column), text, swap, add,
+      size: size === undefined ? null : Number(size) };
   });
 }
 
 // The list in `list`, its count in `count`, of the entries of the record of places, in their
 // order. `chosen(index)` is called when an item is chosen, `swap(entry)` when its swap's button
-// is.
-export function faultList(list, count, { chosen, swap }) {
+// is, `add(entry)` when its button that adds the cells that a row lacks is.
+export function faultList(list, count, { chosen, swap, add }) {
   let faults = [];
   let listing = 0;  // which list is being made: a newer one stops an older one part way
 
@@ -121,10 +124,12 @@ export function faultList(list, count, { chosen, swap }) {
   list.addEventListener("click", (event) => {
     const item = event.target.closest("li");
     if (item === null) return;
-    if (event.target.closest(".trocar") === null) {
-      chosen(indexOf(item));
-    } else {
+    if (event.target.closest(".trocar")) {
       swap(faults[indexOf(item)]);
+    } else if (event.target.closest(".acrescentar")) {
+      add(faults[indexOf(item)]);
+    } else {
+      chosen(indexOf(item));
     }
   });
 
@@ -166,6 +171,13 @@ function itemOf(fault) {
     const { from, to, code } = fault.swap;
     swap.textContent = `Trocar todos os ${from < "\x80" ? `"${from}"` : `U+${code}`} por ` +
       (to === " " ? "espacos" : `"${to}"`);
+  }
+  if (fault.add) {
+    const add = item.appendChild(document.createElement("button"));
+    add.type = "button";
+    add.className = "trocar acrescentar";
+    add.textContent = fault.add.count === 1 ? "Acrescentar a celula vazia que falta"
+      : `Acrescentar as ${fault.add.count} celulas vazias que faltam`;
   }
   return item;
 }

@@ -22,7 +22,7 @@ export function mapped(place, { at, removed, inserted }) {
 }
 
 // The record of the faults' places. Each entry is a fault as the program words it (`text`, the
-// `swap` that mends it where there is one) and its place: `start` to `end`, the characters to
+// `swap` or the cells to `add` that mend it where there are) and its place: `start` to `end`, the characters to
 // select, which for a sheet's cell are the whole cell, and for an empty one none; `cell` says
 // which. Entries stay in the order of their places.
 export function faultPlaces() {
@@ -33,10 +33,10 @@ export function faultPlaces() {
   // them), at its lines and byte columns.
   function show(faults, text) {
     const starts = lineStarts(text);
-    entries = faults.map(({ line, column, size, text: words, swap }) => {
+    entries = faults.map(({ line, column, size, text: words, swap, add }) => {
       const [start, end] = placeIn(text, starts, line, column);
       const last = size === null ? end : placeIn(text, starts, line, column + size)[0];
-      return { start, end: Math.max(start, last), stale: false, cell: size !== null, text: words, swap };
+      return { start, end: Math.max(start, last), stale: false, cell: size !== null, text: words, swap, add };
     });
   }
 

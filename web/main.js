@@ -2,6 +2,7 @@
 // editor where the faults that the program finds are marked, to be mended and saved. This
 // module wires the parts together, each given the elements and the callbacks that it needs.
 import { choosing } from "./choosing.js";
+import { columnChooser } from "./columns.js";
 import { sheetCopy } from "./copy_sheet.js";
 import { draftKeeping } from "./draft_store.js";
 import { faultList, readFaults } from "./fault_list.js";
@@ -35,7 +36,7 @@ const program = programRunner(source, () =>
 const view = geometry(area, element("margem"));
 const places = faultPlaces();
 const text = textEditor(area, view, { systemBreak: SYSTEM_BREAK, changed, next });
-const list = faultList(element("erros"), count, { chosen: goToFault, swap });
+const list = faultList(element("erros"), count, { chosen: goToFault, swap, add });
 const marks = faultMarks(element("marcas"), element("erro-aqui"), area, view, places);
 const file = saving(element("salvar"), element("baixar"), { bytes: text.bytes, say,
   clean: () => drafts.saved() });
@@ -44,22 +45,29 @@ const drafts = draftKeeping({ list: element("rascunhos"), fileOffer: element("ra
 const askSheet = sheetAsker(source);
 const rows = sheetRows(area, element("converter"), { text, ask: askSheet });
 const copy = sheetCopy(element("copiar-planilha"), say);
+const columns = columnChooser(element("colunas"), element("tirar-colunas"), source, { text, area, say });
 findAndReplace({ panel: element("procura"), sought: element("procurar"),
   replacement: element("substituto"), toggle: element("abrir-procura"),
   close: element("fechar-procura"), replaceAll: element("substituir-todos") }, area, text, say);
 
-const flows = opening({ program, askSheet, text, area, file, drafts, rows, output, notice,
+const flows = opening({ program, askSheet, text, area, file, drafts, output, notice,
   sheets: element("folha"), systemBreak: SYSTEM_BREAK, say, show, checked, verdict, cleared, checkNow });
 
 let pause = 0;
 let note = "";  // what the page did, said before what the next check finds
+let sheetText = false;  // whether the text, as last checked, is a sheet's rows
 
 function say(words) {
   situation.textContent = words;
 }
 
+// The program's output for the text; for a sheet's rows, which it reads as no entries, what
+// makes them entries.
 function show(data) {
-  output.textContent = new TextDecoder().decode(data.output);
+  output.textContent = data.sheetText ? "O programa le entradas, uma por linha, como " +
+    "7, 10-25,3-4,12,100-140, e este texto tem as linhas de uma planilha. Quando nenhum erro " +
+    "restar nelas, o botao \"Converter as 8 colunas em entradas\" faz delas entradas, que o " +
+    "programa le." : new TextDecoder().decode(data.output);
   output.dataset.status = String(data.status);
 }
 
@@ -77,16 +85,29 @@ function showFaults(bytes) {
   }
 }
 
-// What a check of the text found in it: its faults, and what it is as a sheet's rows.
-function checked(data) {
+// What a check of the text found in it: its faults, and what it is as a sheet's rows. In a
+// text just `opened`, the first fault's line is brought into view, the caret left at the start.
+function checked(data, opened = false) {
+  sheetText = data.sheetText;
+  element("rotulo-texto").textContent = sheetText ? "Linhas da planilha, como vieram:"
+    : "Entradas do arquivo NSuica.in, uma por linha:";
   showFaults(data.faults);
   rows.checked(data.sheet, data.sheetText);
   copy.checked(data, places.entries().length);
+  columns.checked(data.columns ?? null);
+  const first = places.entries()[0];
+  if (opened && first) view.reveal(first.start);
 }
 
-// What the run of a file, or of the text, says of it: `what` names it, `within` names it as
-// the place where faults are.
+// What the run of a file, or of the text, says of it, and what makes a sheet's rows entries:
+// `what` names it, `within` names it as the place where faults are. A sheet's rows are no
+// entries, and what the program says of them as entries is no news.
 function verdict(status, what, within) {
+  return [sheetText ? "" : programVerdict(status, what, within), rows.offered(), columnsOffered()]
+    .map((words) => words.trim()).filter(Boolean).join(" ");
+}
+
+function programVerdict(status, what, within) {
   if (status === 0) return `O programa leu ${what} por inteiro e terminou sem erro.`;
   const n = places.entries().length;
   if (n > 0) {
@@ -105,20 +126,27 @@ function cleared() {
   count.textContent = "";
 }
 
-// Checks the text at once; `said` tells first of what the page did.
-function checkNow(said) {
+// Checks the text at once; `said` tells first of what the page did; `opened`, that the text
+// was just opened.
+function checkNow(said, opened = false) {
   note = said;
-  check(text.bytes());
+  check(text.bytes(), opened);
+}
+
+// Where the rows are wider than an entry, how to take columns out.
+function columnsOffered() {
+  return columns.shown() ? "Marque em \"Colunas da planilha\", acima do texto, as que nao sao " +
+    "das entradas, e clique em \"Tirar as colunas marcadas\"." : "";
 }
 
 // What the program finds in a text that was edited since is dropped: the edit asked again.
-function check(bytes) {
+function check(bytes, opened = false) {
   const edits = places.edits();
-  program.ask({ bytes, list: true, references: flows.references() }, (data) => {
+  program.ask({ bytes, list: true, references: flows.references(), book: flows.fromBook() }, (data) => {
     if (places.edits() !== edits) return;
     show(data);
-    checked(data);
-    say(note + verdict(data.status, "o texto", "no texto") + rows.offered());
+    checked(data, opened);
+    say([note.trim(), verdict(data.status, "o texto", "no texto")].filter(Boolean).join(" "));
     note = "";
   });
 }
@@ -164,6 +192,17 @@ function next(at, backwards) {
   if (index < 0) return false;
   goToFault(index);
   return true;
+}
+
+// A row short of cells gets them where the fault stands now, empty, to be typed in: the focus
+// goes to the text, where Ctrl+Z takes them back.
+function add({ start, stale, add: { count: cells, separator } }) {
+  if (stale) return;
+  const now = text.value();
+  area.focus();
+  text.edit(now.slice(0, start) + separator.repeat(cells) + now.slice(start),
+    cells === 1 ? "1 celula vazia acrescentada. " : `${cells} celulas vazias acrescentadas. `);
+  text.select(start + cells, start + cells);
 }
 
 // A fault's swap goes with the fault: the focus goes to the text, where Ctrl+Z takes it back.

@@ -9,16 +9,17 @@ import { WorkbookRefused, workbookEntries } from "./workbook.js";
 const EDITABLE = 1024 * 1024;
 
 // `page` holds the parts that main.js wires: the program's runner and a sheetAsker, the editor
-// (`text`, `area`), `file` (./saving.js), `drafts` (./draft_store.js), `rows` (./sheet.js), the
+// (`text`, `area`), `file` (./saving.js), `drafts` (./draft_store.js), the
 // elements `output`, `notice` and `sheets` (the select of a workbook's sheets), and the
-// callbacks `say(words)`, `show(data)` (the program's output), `checked(data)` (what a check
-// found), `verdict(status, what, within)`, `cleared()` (no text, nothing found in it) and
-// `checkNow(said)`.
-export function opening({ program, askSheet, text, area, file, drafts, rows, output, notice,
+// callbacks `say(words)`, `show(data)` (the program's output), `checked(data, opened)` (what a
+// check found, in a text just opened where `opened`), `verdict(status, what, within)`,
+// `cleared()` (no text, nothing found in it) and `checkNow(said, opened)`.
+export function opening({ program, askSheet, text, area, file, drafts, output, notice,
   sheets, systemBreak, say, show, checked, verdict, cleared, checkNow }) {
   let choice = 0;  // the last file chosen: one chosen before it is dropped while it is read
   let book = null;  // the workbook open, its bytes, and the text that the page made of it
   let references = true;  // whether the text's line N is a sheet's row N, as in a saved file
+  let fromBook = false;  // whether the text is a workbook's rows, which are a sheet's whatever they hold
 
   // Puts an opened file's text in the editor, ready for edits, and saved back into `handle`;
   // `about` is what its draft says of the file, where it is not a draft already.
@@ -52,6 +53,7 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
     say(`Lendo o arquivo ${chosen.name}...`);
     refuseText("");
     references = true;
+    fromBook = false;
     if (/\.(xlsx|ods)$/i.test(chosen.name)) {
       openWorkbook(chosen, mine);
       return;
@@ -64,7 +66,7 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
     const ran = (data) => {
       show(data);
       const told = notice.textContent ? ` ${notice.textContent}` : "";
-      say(verdict(data.status, what, within) + told + rows.offered() + elsewhere);
+      say([verdict(data.status, what, within), told.trim(), elsewhere.trim()].filter(Boolean).join(" "));
     };
     if (chosen.size > EDITABLE) {
       refuseText("Este arquivo tem mais de 1 MiB: o programa o le, mas ele nao aparece no texto " +
@@ -96,7 +98,7 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
         openText(opened, handle, chosen.lastModified,
           { name: chosen.name, size: chosen.size, modified: chosen.lastModified });
         drafts.chosen(chosen);
-        checked(data);
+        checked(data, true);
       }
       ran(data);
     });
@@ -104,8 +106,9 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
 
   // A workbook's sheet in a new text, unsaved; the workbook itself is never written to. Where
   // every cell is an integer, its entries; otherwise its rows, every cell that stops them
-  // marked by the program's check, to be mended there and converted. `index` is the sheet's.
-  async function openWorkbook(chosen, mine, index = 0) {
+  // marked by the program's check, to be mended there and converted. `index` is the sheet's,
+  // or null for the first that holds a sheet's rows of numbers.
+  async function openWorkbook(chosen, mine, index = null) {
     let got;
     try {
       book = { chosen, index, bytes: book?.chosen === chosen ? book.bytes : await chosen.arrayBuffer() };
@@ -119,16 +122,21 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
       got = { words: error instanceof WorkbookRefused ? error.message : "o arquivo esta danificado" };
     }
     if (mine !== choice) return;
-    showSheets(got.sheets ?? [], index);
+    const sheetCount = got.sheets?.length ?? 0;
+    if (book) book.index = got.index ?? 0;
+    showSheets(got.sheets ?? [], got.index ?? 0);
     const from = got.sheet ? `da folha ${got.sheet} de ${chosen.name}` : `de ${chosen.name}`;
+    const others = sheetCount < 2 ? "" : `A planilha tem ${sheetCount} folhas; "Folha da planilha", ` +
+      "acima do texto, escolhe outra.";
     if (!got.converted && !got.text?.trim()) {
-      say(`Nada foi convertido ${from}: ${got.words}.`);
+      say(`Nada foi convertido ${from}: ${got.words}.` + (others && ` ${others}`));
       return;
     }
     const [opened, said] = got.converted ? [got.entries, `Lido ${from}: ${got.words} `]
       : [got.text, `Lidas as linhas ${from}, sem converter. `];
+    fromBook = !got.converted;
     startText({ text: opened, bom: false, lineBreak: systemBreak, mixed: false }, null, null,
-      { name: "NSuica.in", size: 0, modified: null, clean: "" }, said, true);
+      { name: "NSuica.in", size: 0, modified: null, clean: "" }, said + (others && `${others} `), true);
     book.text = text.value();
     drafts.edited();
     file.edited();
@@ -184,13 +192,14 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
     refuseText("");
     openText(opened, handle, written, about);
     area.focus();
-    checkNow(said);
+    checkNow(said, true);
   }
 
   // A new text, empty, to be written or pasted into, and saved as NSuica.in.
   function newText() {
     if (!file.mayDrop()) return;
     references = false;
+    fromBook = false;
     startText({ text: "", bom: false, lineBreak: systemBreak, mixed: false }, null, null,
       { name: "NSuica.in", size: 0, modified: null }, "Novo arquivo NSuica.in, vazio. ");
   }
@@ -199,6 +208,7 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
   function recover(draft) {
     if (!file.mayDrop()) return false;
     references = true;
+    fromBook = false;
     startText({ text: draft.text, bom: draft.bom, lineBreak: draft.lineBreak, mixed: false },
       draft.handle ?? null, draft.modified ?? null, null,
       `O texto de ${draft.name} foi recuperado; ele continua sem salvar. `);
@@ -207,5 +217,5 @@ export function opening({ program, askSheet, text, area, file, drafts, rows, out
     return true;
   }
 
-  return { openFile, newText, recover, references: () => references };
+  return { openFile, newText, recover, references: () => references, fromBook: () => fromBook };
 }

@@ -73,8 +73,9 @@ export function sheetRows(area, button, { text, ask }) {
   // What the page says of the button, where it is shown: a screen reader hears it there.
   function offered() {
     if (stopped) {
-      return ` As linhas sao de uma planilha, mas ${stopped}: cada erro esta marcado no texto. ` +
-        "Corrija-os ali, e o botao \"Converter as 8 colunas em entradas\" aparece.";
+      return ` As linhas sao de uma planilha, mas ${stopped}: cada erro esta marcado no texto, e ` +
+        "a lista de erros diz o que fazer. Quando nenhum restar, o botao \"Converter as 8 colunas em " +
+        "entradas\" aparece.";
     }
     return made === null ? "" : " Todas as linhas sao as 8 colunas de uma planilha: o botao " +
       "\"Converter as 8 colunas em entradas\" faz delas entradas.";

@@ -15,12 +15,15 @@ export function textEditor(area, view, { systemBreak, changed, next }) {
   let file = { lineBreak: systemBreak, bom: false };
   let history = createHistory(area.value);
 
-  // Puts an opened file's text (./file_text.js) in the editor, ready for edits.
+  // Puts an opened file's text (./file_text.js) in the editor, ready for edits, the caret at
+  // its start: a browser leaves it at the end of a text that a script gave it.
   function open(opened) {
     file = { lineBreak: opened.lineBreak, bom: opened.bom };
     area.value = opened.text;
     history = createHistory(area.value);
     area.disabled = false;
+    area.setSelectionRange(0, 0);
+    [area.scrollTop, area.scrollLeft] = [0, 0];
     view.countLines();
   }
 

@@ -372,7 +372,7 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     // as one step, and one refused with the program's words.
     const situation = () => browser.evaluate(() => document.getElementById("situacao").textContent);
     const listed = () => browser.evaluate(() => [...document.querySelectorAll("#erros li")].map((item) =>
-      item.textContent.split(" (")[0]).join());
+      item.textContent.split(":")[0]).join());
     const entries = "7, 10-25,3-4,12,100-140\n8, 9-4,2--3,0,5-6\n";
     writeFileSync(join(folder, "planilha.csv"), "7;10;25;3;4;12;100;140\r\n8;9;4;2;-3;0;5;6\r\n");
     await browser.choose(join(folder, "planilha.csv"));
@@ -422,7 +422,7 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
       await until(holds("1\t1.267\t3\t4\t5\t6\t7\t8"));
       await until(() => document.querySelector("#erros li"));
       expect((await situation()).includes("sem converter: 1 celula impede a conversao") &&
-        await listed() === "Celula 2" &&
+        await listed() === "Celula B da linha 1" &&
         await browser.evaluate(() => document.getElementById("copiar-planilha").hidden),
         `${name}, a refused range pasted as it came, said why`, await situation());
     }
@@ -478,13 +478,37 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     const exact = grid.map(([a, b, c, d, e, f, g, h]) => `${a}, ${b}-${c},${d}-${e},${f},${g}-${h}\n`).join("");
     await until(holds(exact));
     expect(await text() === exact, `${name}, cells mended with F8 at once after each, converted`, await text());
-    // A workbook with such cells opens as its rows, each marked; one of two sheets chosen.
+    // A workbook with such cells opens as its rows, as wide as its sheet: its column I, of one
+    // cell, taken out by the chooser, each cell then marked, and given back by one Ctrl+Z.
     await browser.evaluate(() => (window.confirm = () => true));
     await browser.choose(book("faltas.ods"));
-    await until(() => document.querySelectorAll("#erros li").length === 8);
-    expect((await situation()).startsWith("Lidas as linhas da folha Planilha1 de faltas.ods") &&
-      (await listed()).startsWith("Celula A2,Celula B3,Celula C4"), `${name}, a workbook's rows marked`,
+    await until(() => !document.getElementById("colunas").hidden);
+    const wide = await text();
+    await browser.click("#colunas input[value=I]");
+    await browser.click("#tirar-colunas");
+    await until(() => document.querySelectorAll("#erros li").length === 7);
+    expect((await listed()).startsWith("Celula A2,Celula B3,Celula C4") &&
+      (await text()) === wide.replace(/\t9?$/gm, ""), `${name}, a workbook's column taken out, its rows marked`,
       `${await situation()} ${await listed()}`);
+    await browser.press("Control+z");
+    expect(await text() === wide, `${name}, a column taken out, and given back`);
+    // Of three sheets, the first of numbers opens, 9 columns wide: its A taken out, its empty
+    // H8 typed in after F8, and the rows converted.
+    await browser.choose(book("livro.xlsx"));
+    await until(() => document.getElementById("situacao").textContent.startsWith("Lidas as linhas da folha Dados"));
+    const opened = await situation();
+    await browser.click("#colunas input[value=A]");
+    await browser.click("#tirar-colunas");
+    await until(() => document.querySelector("#erros li")?.textContent.startsWith("Celula H8:"));
+    await browser.evaluate(() => ((area) => (area.focus(), area.setSelectionRange(0, 0)))(document.getElementById("texto")));
+    for (const key of ["F8", "8", "7"]) await browser.press(key);
+    await until(() => !document.getElementById("converter").hidden);
+    await browser.click("#converter");
+    const dados = [2, 3, 4, 5, 6, 7, 8, 9].map((r) => `${r}0, ${r}1-${r}2,${r}3-${r}4,${r}5,${r}6-${r}7\n`).join("").slice(0, -1);
+    await until(holds(dados));
+    expect(opened.includes("de livro.xlsx") && opened.includes("3 folhas") &&
+      await text() === dados, `${name}, the sheet of numbers of three, a column out, H8 typed, converted`,
+      `${opened} ${await text()}`);
     await browser.choose(book("entradas.xlsx"));
     await until(() => !document.getElementById("folhas").hidden);
     await browser.evaluate(() => ((select) => (select.value = "1", select.dispatchEvent(new Event("change"))))(
