@@ -99,7 +99,7 @@ bool is_boolean(std::string_view cell) {
 // What a cell holds: an integer of the program's range, or why not.
 SheetFault judge_cell(std::string_view cell, std::int32_t& value) {
     if (cell.empty()) return SheetFault::empty;
-    if (is_boolean(cell)) return SheetFault::boolean;
+    if (!is_digit(cell[0]) && is_boolean(cell)) return SheetFault::boolean;
     if (cell[0] == '=') return SheetFault::formula;
     const bool sign = cell[0] == '+' || cell[0] == '-';
     const std::string_view magnitude = sign ? part(cell, 1, cell.size() - 1) : cell;
@@ -187,6 +187,7 @@ struct Rows {
     std::size_t at = 0;
     std::int64_t number = 0;  // of the row last taken, from 1
     bool broken = false;      // whether the row last taken ended in a line end
+    bool judged = true;       // whether a row's cells are judged as it is taken: numbers, words
 
     Rows(std::string_view all, char separator_of_cells) : text(all), separator(separator_of_cells) {
         if (text.starts_with(BOM)) at = BOM.size();
@@ -251,8 +252,10 @@ struct Rows {
             if (kept != row.cells.end()) *kept++ = cell;
             ++total;
             if (!cell.text.empty()) last_filled = total;
-            row.numbers += is_number(cell.text) ? 1 : 0;
-            row.words += is_word(cell.text) ? 1 : 0;
+            if (judged) {
+                row.numbers += is_number(cell.text) ? 1 : 0;
+                row.words += is_word(cell.text) ? 1 : 0;
+            }
             row.end = end;
         });
         // A row of empty cells alone is blank.
@@ -307,9 +310,10 @@ bool is_header(const Row& row) {
 }
 
 // Calls `row(r, header)` for each row that is not blank, until it returns false; the verdict
-// then has the text's separator and whether it has a header.
+// then has the text's separator and whether it has a header. Only the first row's cells are
+// judged, to tell a header, unless `judged`: judging every cell is most of a pass's cost.
 template <typename Each>
-SheetVerdict each_row(std::string_view text, SheetFrom from, Each row) {
+SheetVerdict each_row(std::string_view text, SheetFrom from, Each row, bool judged = false) {
     SheetVerdict v;
     v.separator = from == SheetFrom::paste ? '\t' : separator_of(text);
     Rows rows(text, v.separator);
@@ -319,6 +323,7 @@ SheetVerdict each_row(std::string_view text, SheetFrom from, Each row) {
         if (r.count == 0) continue;
         const bool header = first && is_header(r);
         first = false;
+        rows.judged = judged;
         v.header = v.header || header;
         if (!row(r, header)) return v;
     }
@@ -461,20 +466,27 @@ Shape shape_of(std::string_view text) {
         votes += r.total == width ? 1 : -1;
         return true;
     });
-    std::int64_t filled = 0;
-    each_row(text, SheetFrom::file, [&](const Row& r, bool header) {
-        if (!header && r.total == width) filled = std::max(filled, r.filled);
-        return true;
-    });
-    if (width > ROW_CELLS) width = std::max(filled, ROW_CELLS);
+    // Past 8 cells, the width is known once the widest filled row of that width is: one more
+    // pass. Within 8, it is known already.
+    if (width > ROW_CELLS) {
+        std::int64_t filled = 0;
+        each_row(text, SheetFrom::file, [&](const Row& r, bool header) {
+            if (!header && r.total == width) filled = std::max(filled, r.filled);
+            return true;
+        });
+        width = std::max(filled, ROW_CELLS);
+    }
     std::int64_t of_width = 0;
     std::int64_t numbers = 0;
-    each_row(text, SheetFrom::file, [&](const Row& r, bool header) {
-        if (header || cells_of(r, width) != width) return true;
-        ++of_width;
-        numbers += r.numbers;
-        return true;
-    });
+    each_row(
+        text, SheetFrom::file,
+        [&](const Row& r, bool header) {
+            if (header || cells_of(r, width) != width) return true;
+            ++of_width;
+            numbers += r.numbers;
+            return true;
+        },
+        true);
     return {width, width >= 2 && of_width * 2 > rows && numbers * 2 > of_width * width};
 }
 
