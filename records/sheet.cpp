@@ -18,6 +18,9 @@ constexpr std::int64_t ROW_CELLS = 8;
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
 // An integer's magnitude is counted up to this, past either end of the program's range.
 constexpr std::int64_t PAST_ENDS = std::int64_t{INT32_MAX} + 2;
+// Columns that a chooser shows at most, one box each: a sheet of more is no list of entries
+// with a few columns beside them, and a text of many thousand would hold the page.
+constexpr std::int64_t SHOWN_COLUMNS = 100;
 // A cell is named in a message by this many bytes at most, cut between characters.
 constexpr std::size_t SHOWN_CELL = 24;
 
@@ -594,7 +597,7 @@ SheetFaults list_sheet_faults(std::FILE* out, std::string_view text, SheetNames 
 
 void write_sheet_columns(std::FILE* out, std::string_view text) {
     const std::int64_t width = shape_of(text).width;
-    if (width <= ROW_CELLS) return;
+    if (width <= ROW_CELLS || width > SHOWN_COLUMNS) return;
     Rows rows(text, separator_of(text));
     Row r;
     std::size_t first = rows.at;

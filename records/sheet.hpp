@@ -98,7 +98,7 @@ SheetFaults list_sheet_faults(std::FILE* out, std::string_view text, SheetNames 
 
 // The columns of a sheet's rows, where most rows are wider than 8: one line each, its name
 // (A, B...), a tab and the text of its cell in the first row that is not blank, as a message
-// shows a cell. Nothing where they are 8 wide or less.
+// shows a cell. Nothing where they are 8 wide or less, or more than 100.
 void write_sheet_columns(std::FILE* out, std::string_view text);
 
 // `text` with the columns that `drop` marks taken out of every row: the column numbered i from
