@@ -124,10 +124,10 @@ export function faultList(list, count, { chosen, swap, add }) {
   list.addEventListener("click", (event) => {
     const item = event.target.closest("li");
     if (item === null) return;
-    if (event.target.closest(".trocar")) {
-      swap(faults[indexOf(item)]);
-    } else if (event.target.closest(".acrescentar")) {
+    if (event.target.closest(".acrescentar")) {
       add(faults[indexOf(item)]);
+    } else if (event.target.closest(".trocar")) {
+      swap(faults[indexOf(item)]);
     } else {
       chosen(indexOf(item));
     }
