@@ -32,14 +32,14 @@ test("a place moves with an edit that misses its characters, and is stale after 
 
 test("F8 and the gutter go to the faults not edited since the check, round the end", () => {
   const places = faultPlaces();
-  // At the x, the cell "9," and the ';': the ',' typed over, within the cell.
-  places.show([[1, 5, null], [2, 1, 2], [2, 5, null]].map(([line, column, size]) => ({ line, column, size })),
-    "1, 2x\n9, 4;5\n");
-  places.map({ at: 7, removed: 1, inserted: 3 });
+  // At the x, the cell "9," and the ';', and where line 2 ends: the ',' typed over, within the cell.
+  places.show([[1, 5, null], [2, 1, 2], [2, 5, null], [2, 7, null]].map(([line, column, size]) =>
+    ({ line, column, size })), "1, 2x\n9, 4;5\n");
+  assert.deepEqual([places.map({ at: 7, removed: 1, inserted: 3 }), places.edits()], [[1], 1]);
   assert.deepEqual(places.entries().map(({ start, end, stale, cell }) => [start, end, stale, cell]),
-    [[4, 5, false, false], [6, 10, true, true], [12, 13, false, false]]);
-  assert.deepEqual([places.next(4, false), places.next(12, false), places.next(12, true),
-    places.next(4, true), places.within(6, 12), places.within(6, 13)], [2, 0, 0, 2, false, true]);
+    [[4, 5, false, false], [6, 10, true, true], [12, 13, false, false], [14, 14, false, false]]);
+  assert.deepEqual([places.next(4, false), places.next(14, false), places.next(13, true),
+    places.next(4, true), places.within(6, 12), places.within(6, 13)], [2, 0, 2, 3, false, true]);
   places.map({ at: 0, removed: 16, inserted: 0 });
   assert.deepEqual([places.next(0, false), places.next(0, true)], [-1, -1]);
 });
