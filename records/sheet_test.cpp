@@ -134,7 +134,8 @@ TEST(Sheet, ListsEveryCellThatStopsASheetsRowsAndLeavesEntriesAlone) {
          "0 2 8"},
         // Entries, whatever their separators: their pairs are no numbers of a sheet.
         {"1; 2-3;4-5;6;7-8\n7; 1-2;3-4;5;6-7\n", SheetNames::reference, "-", "-"},
-        {"1, 2-3,4-5,6,7-8\n8, 9-4,2--3,0,5-6\n1,2,3,4,5,6,7,8\n", SheetNames::reference, "-", "-"},
+        {"1, 2--3,4--5,6,7--8\n8, 9-4,2--3,0,5--6\n1,2,3,4,5,6,7,8\n", SheetNames::reference, "-",
+         "-"},
     };
     for (const Case& c : kCases) {
         std::FILE* out = temporary_file();
