@@ -43,5 +43,11 @@ export function columnChooser(fieldset, button, source, { text, area, say }) {
     });
   });
 
-  return { checked, shown: () => !fieldset.hidden };
+  // What the page says of the chooser, where it is shown.
+  function offered() {
+    return fieldset.hidden ? "" : "Marque em \"Colunas da planilha\", acima do texto, as que nao " +
+      "sao das entradas, e clique em \"Tirar as colunas marcadas\".";
+  }
+
+  return { checked, offered };
 }

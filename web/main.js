@@ -103,7 +103,7 @@ function checked(data, opened = false) {
 // `what` names it, `within` names it as the place where faults are. A sheet's rows are no
 // entries, and what the program says of them as entries is no news.
 function verdict(status, what, within) {
-  return [sheetText ? "" : programVerdict(status, what, within), rows.offered(), columnsOffered()]
+  return [sheetText ? "" : programVerdict(status, what, within), rows.offered(), columns.offered()]
     .map((words) => words.trim()).filter(Boolean).join(" ");
 }
 
@@ -123,6 +123,7 @@ function cleared() {
   showFaults(new Uint8Array(0));
   rows.changed();
   copy.changed();
+  columns.checked(null);
   count.textContent = "";
 }
 
@@ -131,12 +132,6 @@ function cleared() {
 function checkNow(said, opened = false) {
   note = said;
   check(text.bytes(), opened);
-}
-
-// Where the rows are wider than an entry, how to take columns out.
-function columnsOffered() {
-  return columns.shown() ? "Marque em \"Colunas da planilha\", acima do texto, as que nao sao " +
-    "das entradas, e clique em \"Tirar as colunas marcadas\"." : "";
 }
 
 // What the program finds in a text that was edited since is dropped: the edit asked again.
