@@ -106,12 +106,13 @@ TEST(Sheet, ListsEveryCellThatStopsASheetsRowsAndLeavesEntriesAlone) {
         {"\xEF\xBB\xBF\n\n1\t2\t12,5\t4\t5\t6\t7\t8", SheetNames::line,
          "3\t5\tCelula C da linha 3: 12,5 nao e um numero inteiro (tem casas decimais).\t\t\t4\n",
          "1 0 8"},
-        {"1;2;3;4;5;6;7;=A1+B1\n=TRUE();2;3;4;5;6;7;8\n", SheetNames::reference,
+        {"1;2;3;4;5;6;7;=A1+B1\n=TRUE();falso;3;4;5;6;7;8\n", SheetNames::reference,
          "1\t15\tCelula H1: a formula =A1+B1 nao tem valor calculado; abra a planilha e salve-a no "
          "programa de planilhas.\t\t\t6\n"
          "2\t1\tCelula A2: =TRUE() e um valor logico (verdadeiro ou falso), nao um "
-         "numero.\t\t\t7\n",
-         "2 0 8"},
+         "numero.\t\t\t7\n"
+         "2\t9\tCelula B2: falso e um valor logico (verdadeiro ou falso), nao um numero.\t\t\t5\n",
+         "3 0 8"},
         // Most rows of another width: one fault, and a row of yet another width, a short one
         // mended by its missing separators.
         {"1;2;3;4;5;6;7\n1;2;3;4;5;6;7\n", SheetNames::reference,
@@ -126,14 +127,15 @@ TEST(Sheet, ListsEveryCellThatStopsASheetsRowsAndLeavesEntriesAlone) {
          "1\t1\tAs linhas tem 10 colunas; uma entrada tem 8.\n"
          "2\t18\tLinha 2: tem 9 celulas; as outras linhas tem 10.\t\t\t0\t1\t09\n",
          "0 1 10"},
-        {"1,2,3,4,5,6,7,8\n1,2,3,4,5,6,7,8,9\n1,2,3,4,5,6,7,8\n1,2,3,4,5,6,7,8,9\n1,2,3,4,5,6,7,"
+        {"1,2,3,4,5,6,7,8,9\n1,2,3,4,5,6,7,8\n1,2,3,4,5,6,7,8\n1,2,3,4,5,6,7,8,9\n1,2,3,4,5,6,7,"
          "8\n",
          SheetNames::line,
-         "2\t1\tLinha 2: tem 9 celulas; uma entrada tem 8.\n4\t1\tLinha 4: tem 9 celulas; uma "
+         "1\t1\tLinha 1: tem 9 celulas; uma entrada tem 8.\n4\t1\tLinha 4: tem 9 celulas; uma "
          "entrada tem 8.\n",
          "0 2 8"},
         // Entries, whatever their separators: their pairs are no numbers of a sheet.
         {"1; 2-3;4-5;6;7-8\n7; 1-2;3-4;5;6-7\n", SheetNames::reference, "-", "-"},
+        {"1,2,3,4,5,6,7,8\n1, 2-3,4-5,6,7-8\n", SheetNames::reference, "-", "-"},
         {"1, 2--3,4--5,6,7--8\n8, 9-4,2--3,0,5--6\n1,2,3,4,5,6,7,8\n", SheetNames::reference, "-",
          "-"},
     };
