@@ -90,13 +90,13 @@ bool is_date(std::string_view text) {
 // VERDADEIRO, FALSO, TRUE, FALSE, =TRUE(), in any case.
 bool is_boolean(std::string_view cell) {
     if (cell.starts_with('=') && cell.ends_with("()")) cell = part(cell, 1, cell.size() - 3);
-    for (const std::string_view word : {"VERDADEIRO", "FALSO", "TRUE", "FALSE"}) {
-        if (std::equal(cell.begin(), cell.end(), word.begin(), word.end(), [](char a, char b) {
-                return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-            }))
-            return true;
-    }
-    return false;
+    const auto same_letter = [](char a, char b) {
+        return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+    };
+    const std::array<std::string_view, 4> words = {"VERDADEIRO", "FALSO", "TRUE", "FALSE"};
+    return std::any_of(words.begin(), words.end(), [&](std::string_view word) {
+        return std::equal(cell.begin(), cell.end(), word.begin(), word.end(), same_letter);
+    });
 }
 
 // What a cell holds: an integer of the program's range, or why not.
