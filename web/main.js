@@ -43,7 +43,8 @@ const file = saving(element("salvar"), element("baixar"), { bytes: text.bytes, s
 const drafts = draftKeeping({ list: element("rascunhos"), fileOffer: element("rascunho-do-arquivo"),
   told: element("sem-rascunho") }, { value: text.value, recover: (draft) => flows.recover(draft) });
 const askSheet = sheetAsker(source);
-const rows = sheetRows(area, element("converter"), { text, ask: askSheet });
+const rows = sheetRows(area, element("converter"), { text, ask: askSheet,
+  converted: () => flows.converted() });
 const copy = sheetCopy(element("copiar-planilha"), say);
 const columns = columnChooser(element("colunas"), element("tirar-colunas"), source, { text, area, say });
 findAndReplace({ panel: element("procura"), sought: element("procurar"),

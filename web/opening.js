@@ -217,5 +217,11 @@ export function opening({ program, askSheet, text, area, file, drafts, output, n
     return true;
   }
 
-  return { openFile, newText, recover, references: () => references, fromBook: () => fromBook };
+  // A workbook's rows made entries: they are judged as any text from now on, and its rows, if
+  // given back by Ctrl+Z, are a sheet's by the program's rule, since they made entries.
+  function converted() {
+    fromBook = false;
+  }
+
+  return { openFile, newText, recover, converted, references: () => references, fromBook: () => fromBook };
 }

@@ -28,8 +28,9 @@ export function sheetAsker(source) {
 }
 
 // `area` is the text's textarea and `text` its editor (./text_editor.js); `button` converts a
-// text that is a sheet's rows. `ask(pasted)` is a sheetAsker.
-export function sheetRows(area, button, { text, ask }) {
+// text that is a sheet's rows, and `converted()` is called once it has. `ask(pasted)` is a
+// sheetAsker.
+export function sheetRows(area, button, { text, ask, converted }) {
   let made = null;  // the entries of the text as last checked, and the words on them
   let stopped = "";  // for a sheet's rows that are not entries yet, the program's words on why
   let pastes = Promise.resolve();  // one after another, so that none is lost
@@ -84,6 +85,7 @@ export function sheetRows(area, button, { text, ask }) {
   button.addEventListener("click", () => {
     if (made === null) return;
     area.focus();
+    converted();
     text.edit(made.entries, `${made.words} `);
   });
 

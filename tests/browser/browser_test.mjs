@@ -506,6 +506,7 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
     await browser.click("#converter");
     const dados = [2, 3, 4, 5, 6, 7, 8, 9].map((r) => `${r}0, ${r}1-${r}2,${r}3-${r}4,${r}5,${r}6-${r}7\n`).join("").slice(0, -1);
     await until(holds(dados));
+    await expectShown(browser, printed(Buffer.from(dados)), `${name}, livro.xlsx converted, checked as entries`);
     expect(opened.includes("de livro.xlsx") && opened.includes("3 folhas") &&
       await text() === dados, `${name}, the sheet of numbers of three, a column out, H8 typed, converted`,
       `${opened} ${await text()}`);
