@@ -123,18 +123,20 @@ extern "C" int nsuica_faults(int references, int sheet) {
 }
 
 // Takes NSuica.in, in the current folder, as a spreadsheet's rows: pasted from it when `pasted`
-// is not 0, else a file that it saved. Writes into /planilha what the page says of it, in one
-// line, and where the rows are entries, the entries after it. Returns 1 when they are, 0 when
-// not, 2 when no row holds numbers at all, -1 when either file cannot be opened.
-extern "C" int nsuica_sheet(int pasted) {
+// is not 0, else a file that it saved, or a workbook's rows where `book` is not 0. Writes into
+// /planilha what the page says of it, in one line, and where the rows are entries, the entries
+// after it. Returns 1 when they are, 0 when not, 2 when no row holds numbers at all, -1 when
+// either file cannot be opened.
+extern "C" int nsuica_sheet(int pasted, int book) {
     std::string text;
     if (!read_input(text)) return -1;
     std::FILE* out = std::fopen(SHEET_FILE, "wb");
     if (out == nullptr) return -1;
     const SheetVerdict v = judge_sheet(text, pasted != 0 ? SheetFrom::paste : SheetFrom::file);
     if (v.fault != SheetFault::none) {
-        // A sheet's rows: every fault is in the list, counted here.
-        if (v.fault != SheetFault::no_rows && (pasted != 0 || is_sheet_text(text))) {
+        // A sheet's rows, a workbook's even where they hold words: every fault is in the list,
+        // counted here.
+        if (v.fault != SheetFault::no_rows && (pasted != 0 || book != 0 || is_sheet_text(text))) {
             write_counted(out, list_sheet_faults(nullptr, text, SheetNames::line));
         } else {
             report_sheet_fault(out, text, v);

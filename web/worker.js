@@ -69,7 +69,7 @@ onmessage = ({ data: { id, file, bytes, asked, list, pasted, references, book, d
         if (program.FS.analyzePath("/colunas").exists) columns = program.FS.readFile("/colunas", { encoding: "utf8" });
       }
       if ((list && text) || pasted) {
-        const said = program._nsuica_sheet(pasted ? 1 : 0);
+        const said = program._nsuica_sheet(pasted ? 1 : 0, book ? 1 : 0);
         sheet = { converted: said === 1, empty: said === 2, told: program.FS.readFile("/planilha") };
       }
     },
