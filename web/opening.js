@@ -9,8 +9,8 @@ import { WorkbookRefused, workbookEntries } from "./workbook.js";
 const EDITABLE = 1024 * 1024;
 
 // `page` holds the parts that main.js wires: the program's runner and a sheetAsker, the editor
-// (`text`, `area`), `file` (./saving.js), `drafts` (./draft_store.js), the
-// elements `output`, `notice` and `sheets` (the select of a workbook's sheets), and the
+// (`text`, `area`), `file` (./saving.js), `drafts` (./draft_store.js), the elements `output`,
+// `notice` and `sheets` (the select of a workbook's sheets), and the
 // callbacks `say(words)`, `show(data)` (the program's output), `checked(data, opened)` (what a
 // check found, in a text just opened where `opened`), `verdict(status, what, within)`,
 // `cleared()` (no text, nothing found in it) and `checkNow(said, opened)`.
@@ -65,8 +65,7 @@ export function opening({ program, askSheet, text, area, file, drafts, output, n
       "este arquivo com o nome NSuica.in, na pasta de onde roda.";
     const ran = (data) => {
       show(data);
-      const told = notice.textContent ? ` ${notice.textContent}` : "";
-      say([verdict(data.status, what, within), told.trim(), elsewhere.trim()].filter(Boolean).join(" "));
+      say([verdict(data.status, what, within), notice.textContent, elsewhere.trim()].filter(Boolean).join(" "));
     };
     if (chosen.size > EDITABLE) {
       refuseText("Este arquivo tem mais de 1 MiB: o programa o le, mas ele nao aparece no texto " +
