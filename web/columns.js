@@ -34,14 +34,23 @@ export function columnChooser(fieldset, button, source, { text, area, say }) {
       say("Marque antes as colunas que nao sao das entradas.");
       return;
     }
+    takeOut(boxes.map((box) => (box.checked ? "1" : "0")).join(""), marked);
+  });
+
+  // The columns that `drop` marks taken out of the text as it stands when the program answers:
+  // where it was typed into meanwhile, the program is asked again of the text as it is now.
+  function takeOut(drop, marked) {
     const before = text.value();
-    program.ask({ bytes: new TextEncoder().encode(before).buffer,
-      drop: boxes.map((box) => (box.checked ? "1" : "0")).join("") }, ({ taken }) => {
-      if (!taken || text.value() !== before) return;  // typed over since: the user asks again
+    program.ask({ bytes: new TextEncoder().encode(before).buffer, drop }, ({ taken }) => {
+      if (!taken) return;
+      if (text.value() !== before) {
+        takeOut(drop, marked);
+        return;
+      }
       area.focus();
       text.edit(new TextDecoder().decode(taken), marked === 1 ? "1 coluna tirada. " : `${marked} colunas tiradas. `);
     });
-  });
+  }
 
   // What the page says of the chooser, where it is shown.
   function offered() {
