@@ -595,8 +595,7 @@ SheetFaults list_sheet_faults(std::FILE* out, std::string_view text, SheetNames 
     return n;
 }
 
-void write_sheet_columns(std::FILE* out, std::string_view text) {
-    const std::int64_t width = shape_of(text).width;
+void write_sheet_columns(std::FILE* out, std::string_view text, std::int64_t width) {
     if (width <= ROW_CELLS || width > SHOWN_COLUMNS) return;
     Rows rows(text, separator_of(text));
     Row r;

@@ -96,10 +96,11 @@ struct SheetFaults {
 //   separator in hexadecimal, which typed there so many times mend it.
 SheetFaults list_sheet_faults(std::FILE* out, std::string_view text, SheetNames names);
 
-// The columns of a sheet's rows, where most rows are wider than 8: one line each, its name
-// (A, B...), a tab and the text of its cell in the first row that is not blank, as a message
-// shows a cell. Nothing where they are 8 wide or less, or more than 100.
-void write_sheet_columns(std::FILE* out, std::string_view text);
+// The columns of a sheet's rows `width` wide, as list_sheet_faults counts it, where that is
+// more than 8: one line each, its name (A, B...), a tab and the text of its cell in the first
+// row that is not blank, as a message shows a cell. Nothing where they are 8 wide or less, or
+// more than 100.
+void write_sheet_columns(std::FILE* out, std::string_view text, std::int64_t width);
 
 // `text` with the columns that `drop` marks taken out of every row: the column numbered i from
 // 0 goes where drop[i] is '1'. Every other byte stays as it was, separators, quotes and line

@@ -159,7 +159,7 @@ TEST(Sheet, TakesTheColumnsMarkedOutOfEveryRow) {
     const std::string text = "Id;A;B;C;D;E;F;G;H\r\n\r\n\"7;\";1;2;3;4;5;6;7;8\r\n1;2";
     std::FILE* out = temporary_file();
     ASSERT_NE(out, nullptr);
-    write_sheet_columns(out, text);
+    write_sheet_columns(out, text, list_sheet_faults(nullptr, text, SheetNames::reference).width);
     write_without_columns(out, text, "10");
     EXPECT_EQ(contents(out),
               "A\tId\nB\tA\nC\tB\nD\tC\nE\tD\nF\tE\nG\tF\nH\tG\nI\tH\n"

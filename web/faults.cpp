@@ -98,11 +98,12 @@ extern "C" int nsuica_faults(int references, int sheet) {
     std::remove(ROWS_FILE);
     std::remove(COLUMNS_FILE);
     if (sheet != 0 || is_sheet_text(text)) {
-        list_sheet_faults(out, text, references != 0 ? SheetNames::reference : SheetNames::line);
+        const SheetFaults n = list_sheet_faults(
+            out, text, references != 0 ? SheetNames::reference : SheetNames::line);
         std::fclose(out);
         std::FILE* columns = std::fopen(COLUMNS_FILE, "wb");
         if (columns == nullptr) return -1;
-        write_sheet_columns(columns, text);
+        write_sheet_columns(columns, text, n.width);
         std::fclose(columns);
         return 2;
     }
