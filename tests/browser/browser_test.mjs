@@ -511,7 +511,7 @@ for (const name of chosen.length ? chosen : Object.keys(BROWSERS)) {
       await text() === dados, `${name}, the sheet of numbers of three, a column out, H8 typed, converted`,
       `${opened} ${await text()}`);
     await browser.choose(book("entradas.xlsx"));
-    await until(() => !document.getElementById("folhas").hidden);
+    await until(() => document.getElementById("situacao").textContent.startsWith("Lido da folha Entradas"));
     await browser.evaluate(() => ((select) => (select.value = "1", select.dispatchEvent(new Event("change"))))(
       document.getElementById("folha")));
     await until(() => document.getElementById("situacao").textContent.startsWith("Lido da folha Outra"));
